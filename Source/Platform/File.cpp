@@ -1,0 +1,94 @@
+#include "Platform/File.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace Platform
+{
+    namespace
+    {
+        bool Exists(const std::string& path)
+        {
+            struct stat st{};
+            return stat(path.c_str(), &st) == 0;
+        }
+
+        std::string MatchInFolder(const std::string& folder, const std::string& name)
+        {
+            DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+            if (!dir)
+                return {};
+            std::string found;
+            while (dirent* entry = readdir(dir))
+            {
+                if (strcasecmp(entry->d_name, name.c_str()) == 0)
+                {
+                    found = entry->d_name;
+                    break;
+                }
+            }
+            closedir(dir);
+            return found;
+        }
+    }
+
+    std::string ResolvePath(const std::string& gamePath)
+    {
+        std::string mapped = gamePath;
+        for (char& c : mapped)
+            if (c == '\\')
+                c = '/';
+        if (mapped.empty() || Exists(mapped))
+            return mapped;
+
+        // Walk the components; empty ones (doubled separators) are kept as they are.
+        std::string resolved;
+        size_t pos = 0;
+        if (mapped[0] == '/')
+        {
+            resolved = "/";
+            pos = 1;
+        }
+        while (pos <= mapped.size())
+        {
+            size_t next = mapped.find('/', pos);
+            if (next == std::string::npos)
+                next = mapped.size();
+            const std::string part = mapped.substr(pos, next - pos);
+            if (!part.empty() && part != "." && part != "..")
+            {
+                const std::string candidate = resolved + part;
+                if (Exists(candidate))
+                    resolved = candidate;
+                else
+                {
+                    const std::string match = MatchInFolder(resolved, part);
+                    if (match.empty())
+                        return mapped;
+                    resolved += match;
+                }
+            }
+            else
+                resolved += part;
+            if (next < mapped.size())
+                resolved += '/';
+            pos = next + 1;
+        }
+        return resolved;
+    }
+
+    std::FILE* OpenFile(const std::string& gamePath, const char* mode)
+    {
+        return std::fopen(ResolvePath(gamePath).c_str(), mode);
+    }
+
+    std::ifstream OpenInputStream(const std::string& gamePath, bool binary)
+    {
+        return std::ifstream(ResolvePath(gamePath), binary ? std::ios::in | std::ios::binary : std::ios::in);
+    }
+
+    bool FileExists(const std::string& gamePath) { return Exists(ResolvePath(gamePath)); }
+}

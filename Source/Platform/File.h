@@ -1,0 +1,27 @@
+#pragma once
+// Opening data files by the paths the game builds.
+//
+// The game builds Windows paths: backslashes, a doubled one between the program folder and
+// "Resources", and names in whatever case the data or the path functions gave them (the path
+// functions lower-case everything). Every reader of a data file opens it through here: '\' becomes
+// '/', and when the exact path does not exist each component is matched without regard to case.
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace Platform
+{
+    // The file-system path that a game path names: separators mapped, and each missing component
+    // replaced by the one entry of its folder that matches it without regard to case.
+    // Returns the mapped path unchanged when nothing matches (so the open fails as it would).
+    std::string ResolvePath(const std::string& gamePath);
+
+    // fopen on the resolved path.
+    std::FILE* OpenFile(const std::string& gamePath, const char* mode);
+
+    // An input stream on the resolved path (binary when asked).
+    std::ifstream OpenInputStream(const std::string& gamePath, bool binary = false);
+
+    bool FileExists(const std::string& gamePath);
+}

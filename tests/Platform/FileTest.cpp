@@ -1,0 +1,47 @@
+#include "Platform/File.h"
+#include "Platform/System.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+TEST(File, MapsBackslashesAndMatchesComponentsWithoutCase)
+{
+    char pattern[] = "/tmp/thistlewick-file-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    ASSERT_TRUE(Platform::CreateFolder(root + "/Resources/Sounds"));
+    std::ofstream(root + "/Resources/Sounds/Jump.wav") << "data";
+
+    // The game's own form: program folder, doubled backslash, lower-cased names.
+    const std::string gamePath = root + "/\\resources\\sounds\\jump.WAV";
+    EXPECT_EQ(Platform::ResolvePath(gamePath), root + "//Resources/Sounds/Jump.wav");
+    EXPECT_TRUE(Platform::FileExists(gamePath));
+    std::FILE* f = Platform::OpenFile(gamePath, "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+
+    EXPECT_FALSE(Platform::FileExists(root + "\\Resources\\Sounds\\missing.wav"));
+    EXPECT_EQ(Platform::OpenFile(root + "\\nothing\\here", "rb"), nullptr);
+    std::system(("rm -rf " + root).c_str());
+}
+
+TEST(System, CounterCanBeDrivenByHand)
+{
+    int64_t now = 100;
+    Platform::SetCounterSource({[&] { return now; }, [] { return int64_t{1000}; }});
+    EXPECT_EQ(Platform::QueryPerformanceCounter(), 100);
+    now = 250;
+    EXPECT_EQ(Platform::QueryPerformanceCounter(), 250);
+    EXPECT_EQ(Platform::QueryPerformanceFrequency(), 1000);
+    Platform::SetCounterSource({});
+    EXPECT_GT(Platform::QueryPerformanceFrequency(), 1000);
+}
+
+TEST(System, ExecutablePathIsAbsolute)
+{
+    const std::string exe = Platform::ExecutablePath();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_EQ(exe[0], '/');
+}
