@@ -1,0 +1,12 @@
+#pragma once
+// The whole of Resources/ from content/: content/Level/*.json -> Resources/Level/ (the level
+// files and "Objects.zip"). Throws BuildError on bad content.
+
+#include "builder/RecordRegistry.h"
+
+#include <string>
+
+namespace Builder
+{
+    void BuildResources(const std::string& contentFolder, const std::string& resourcesFolder, const RecordRegistry& records);
+}

@@ -1,0 +1,9 @@
+#include "records/Records.h"
+
+namespace Builder
+{
+    void RegisterAllRecords(RecordRegistry& records)
+    {
+        RegisterEngineRecords(records);
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The record writers of every subsystem, one file each (EngineRecords.cpp, ...). A subsystem that
+// gets records adds its Register function here and one line to RegisterAllRecords.
+
+#include "builder/RecordRegistry.h"
+
+namespace Builder
+{
+    void RegisterEngineRecords(RecordRegistry& records);
+
+    // Every record the game's content may use.
+    void RegisterAllRecords(RecordRegistry& records);
+
+    // Records that only tests use; never part of RegisterAllRecords.
+    //   "TestComponent": fields value (float), count (int), label (string), flag (bool), in that order.
+    void RegisterTestRecords(RecordRegistry& records);
+}
