@@ -562,28 +562,28 @@ TEST(Math, ViewMatrices)
 
 TEST(Math, ProjectionsMapToClipDepthZeroToOne)
 {
-    // Field of view 90 degrees, aspect 2, near 1, far 11.
+    // Field of view 90 degrees, aspect 2, near 2, far 12.
     D3DXMATRIX rh, lh, orh, olh, ocrh, oclh;
-    D3DXMatrixPerspectiveFovRH(&rh, kHalfPi, 2, 1, 11);
-    D3DXMatrixPerspectiveFovLH(&lh, kHalfPi, 2, 1, 11);
-    D3DXMatrixOrthoRH(&orh, 4, 2, 1, 11);
-    D3DXMatrixOrthoLH(&olh, 4, 2, 1, 11);
-    D3DXMatrixOrthoOffCenterRH(&ocrh, 0, 4, 0, 2, 1, 11);
-    D3DXMatrixOrthoOffCenterLH(&oclh, 0, 4, 0, 2, 1, 11);
+    D3DXMatrixPerspectiveFovRH(&rh, kHalfPi, 2, 2, 12);
+    D3DXMatrixPerspectiveFovLH(&lh, kHalfPi, 2, 2, 12);
+    D3DXMatrixOrthoRH(&orh, 4, 2, 2, 12);
+    D3DXMatrixOrthoLH(&olh, 4, 2, 2, 12);
+    D3DXMatrixOrthoOffCenterRH(&ocrh, 0, 4, 0, 2, 2, 12);
+    D3DXMatrixOrthoOffCenterLH(&oclh, 0, 4, 0, 2, 2, 12);
     struct Case { const char* name; const D3DXMATRIX* m; D3DXVECTOR3 view, clip; };
     const Case cases[] = {
-        {"RH near plane", &rh, {0, 0, -1}, {0, 0, 0}},
-        {"RH far plane", &rh, {0, 0, -11}, {0, 0, 1}},
-        {"RH corner at depth 2", &rh, {4, 2, -2}, {1, 1, 0.55f}},
-        {"LH near plane", &lh, {0, 0, 1}, {0, 0, 0}},
-        {"LH far plane", &lh, {0, 0, 11}, {0, 0, 1}},
-        {"LH corner at depth 2", &lh, {-4, 2, 2}, {-1, 1, 0.55f}},
-        {"ortho RH near corner", &orh, {2, 1, -1}, {1, 1, 0}},
-        {"ortho RH far corner", &orh, {-2, -1, -11}, {-1, -1, 1}},
-        {"ortho LH", &olh, {1, -0.5f, 6}, {0.5f, -0.5f, 0.5f}},
-        {"off-centre RH low corner", &ocrh, {0, 0, -1}, {-1, -1, 0}},
-        {"off-centre RH high corner", &ocrh, {4, 2, -11}, {1, 1, 1}},
-        {"off-centre LH middle", &oclh, {2, 1, 6}, {0, 0, 0.5f}},
+        {"RH near plane", &rh, {0, 0, -2}, {0, 0, 0}},
+        {"RH far plane", &rh, {0, 0, -12}, {0, 0, 1}},
+        {"RH corner at depth 4", &rh, {8, 4, -4}, {1, 1, 0.6f}},
+        {"LH near plane", &lh, {0, 0, 2}, {0, 0, 0}},
+        {"LH far plane", &lh, {0, 0, 12}, {0, 0, 1}},
+        {"LH corner at depth 4", &lh, {-8, 4, 4}, {-1, 1, 0.6f}},
+        {"ortho RH near corner", &orh, {2, 1, -2}, {1, 1, 0}},
+        {"ortho RH far corner", &orh, {-2, -1, -12}, {-1, -1, 1}},
+        {"ortho LH", &olh, {1, -0.5f, 7}, {0.5f, -0.5f, 0.5f}},
+        {"off-centre RH low corner", &ocrh, {0, 0, -2}, {-1, -1, 0}},
+        {"off-centre RH high corner", &ocrh, {4, 2, -12}, {1, 1, 1}},
+        {"off-centre LH middle", &oclh, {2, 1, 7}, {0, 0, 0.5f}},
     };
     for (const Case& c : cases)
     {
@@ -599,8 +599,10 @@ TEST(Math, ProjectionsMapToClipDepthZeroToOne)
     EXPECT_EQ(rh._34, -1.0f);
     EXPECT_TRUE(Near(rh._22, 1.0f));
     EXPECT_TRUE(Near(rh._11, 0.5f));
-    EXPECT_TRUE(Near(rh._33, -1.1f));
-    EXPECT_TRUE(Near(rh._43, -1.1f));
+    EXPECT_TRUE(Near(rh._33, -1.2f));
+    EXPECT_TRUE(Near(rh._43, -2.4f));
+    EXPECT_TRUE(Near(lh._33, 1.2f));
+    EXPECT_TRUE(Near(lh._43, -2.4f));
     EXPECT_EQ(rh._44, 0.0f);
 }
 
@@ -610,15 +612,15 @@ TEST(Math, CameraPipelineMapsKnownPoints)
     const D3DXVECTOR3 eye(0, 0, 5), at(0, 0, 0), up(0, 1, 0);
     D3DXMATRIX view, projection;
     D3DXMatrixLookAtRH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovRH(&projection, kHalfPi, 2, 1, 11);
+    D3DXMatrixPerspectiveFovRH(&projection, kHalfPi, 2, 2, 12);
     const D3DXMATRIX viewProjection = view * projection;
     struct Case { D3DXVECTOR3 world, clip; };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0.88f}},      // depth 5: 1.1 * (1 - 1/5)
-        {{5, 2.5f, 0}, {0.5f, 0.5f, 0.88f}},
-        {{-10, -5, 0}, {-1, -1, 0.88f}}, // the frustum's corner at depth 5
-        {{0, 0, 4}, {0, 0, 0}},          // on the near plane
-        {{0, 0, -6}, {0, 0, 1}},         // on the far plane
+        {{0, 0, 0}, {0, 0, 0.72f}},      // depth 5: 1.2 * (1 - 2/5)
+        {{5, 2.5f, 0}, {0.5f, 0.5f, 0.72f}},
+        {{-10, -5, 0}, {-1, -1, 0.72f}}, // the frustum's corner at depth 5
+        {{0, 0, 3}, {0, 0, 0}},          // on the near plane
+        {{0, 0, -7}, {0, 0, 1}},         // on the far plane
     };
     for (const Case& c : cases)
     {
@@ -629,5 +631,5 @@ TEST(Math, CameraPipelineMapsKnownPoints)
     // And back again through the inverse, as the renderer's reconstruction does.
     D3DXMATRIX inverse;
     ASSERT_NE(D3DXMatrixInverse(&inverse, nullptr, &viewProjection), nullptr);
-    EXPECT_TRUE(Same(Point(D3DXVECTOR3(0.5f, 0.5f, 0.88f), inverse), D3DXVECTOR3(5, 2.5f, 0)));
+    EXPECT_TRUE(Same(Point(D3DXVECTOR3(0.5f, 0.5f, 0.72f), inverse), D3DXVECTOR3(5, 2.5f, 0)));
 }
