@@ -1,0 +1,17 @@
+#include "Graphics/Editor.h"
+
+#include "Engine/Globals.h"
+
+Engine::Editor* GetEditor()
+{
+    return Engine::CheckedGlobal<Engine::Editor>(Engine::g_editor, Engine::AccessorMessage::Editor,
+                                                 Engine::AccessorLine::Editor);
+}
+
+namespace Engine
+{
+    Editor::Editor() { Listen(this, &Editor::OnEditorEvent, EditorEvent::Type); }
+
+    // The shape view would draw only while a flag is set, and nothing sets one: it is not built.
+    void Editor::Render() {}
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Engine::Editor: the slot of a debug overlay that would show the level's physics shapes over the
+// frame. It is switched off and stays off: nothing sets its two flags, so Render draws nothing and
+// leaves every device state alone. It still matters: it stands second in the update list, it is
+// the listener of "Editor_Event" (which makes that event valid for input to send), and the
+// renderer calls Render once per drawn frame after the end of the scene.
+
+#include "Engine/Communications.h"
+#include "Engine/System.h"
+
+namespace Engine
+{
+    class Object;
+
+    class Editor : public ISystem
+    {
+    public:
+        Editor();
+        ~Editor() override = default;
+
+        void Initialize() override { m_selected = nullptr; }
+        void Update(float) override {}
+        bool AddComponent(IComponent*) override { return true; }
+        void RemoveComponent(IComponent*) override {}
+
+        bool OnEditorEvent(BaseEvent*) { return true; }
+        // The overlay; dormant while both flags are clear, as they always are.
+        void Render();
+
+        Object* GetSelected() const { return m_selected; }
+
+    private:
+        Object* m_selected = nullptr;
+        bool m_showSelected = false;
+        bool m_showAll = false;
+    };
+}
+
+// The editor overlay, or null with the assertion "Editor engine is currently not available".
+Engine::Editor* GetEditor();
