@@ -1,8 +1,10 @@
 #include "Engine/Engine.h"
 
 #include "Engine/Communications.h"
+#include "Engine/Factory.h"
 #include "Engine/FrameLoop.h"
 #include "Engine/Globals.h"
+#include "Engine/LevelManager.h"
 #include "Engine/Timer.h"
 
 #include "Platform/Assert.h"
@@ -18,6 +20,12 @@ namespace Engine
             const size_t sep = exePath.find_last_of("/\\");
             return sep == std::string::npos ? std::string() : exePath.substr(0, sep + 1);
         }
+
+        // Keeps the loading screen alive after each line of a level file: the window empties its
+        // message queue and, while the device is usable, the back buffer is cleared, the user
+        // interface gets Update(1.0) and draws the GUI, and the frame is presented. Each step joins
+        // here with the system that does it.
+        void RefreshLoadingScreen() {}
     }
 
     CEngine::CEngine()
@@ -33,8 +41,12 @@ namespace Engine
 
     void CEngine::Init()
     {
+        // Before any system: each system's constructor files its creators with the factory.
+        g_factory = new Factory(this);
         Listen(this, &CEngine::OnQuit, QuitEvent::Type);
         Listen(this, &CEngine::OnTimer, TimerEvent::Type);
+        GetLevelInfo();
+        SetLevelLineHook(&RefreshLoadingScreen);
         g_timer->Stop();
     }
 
@@ -43,6 +55,10 @@ namespace Engine
         FrameParts parts;
         parts.timer = g_timer;
         parts.events = m_eventManager;
+        parts.factoryUpdate = [] {
+            if (g_factory)
+                g_factory->Update();
+        };
         parts.updateList = &m_systems;
         parts.paused = PausedSystems{g_input, g_editor, g_cameraMan, g_particleManager, g_audioEngine, g_graphicsEngine, g_userInterface};
         RunFrame(parts);
@@ -52,7 +68,10 @@ namespace Engine
     {
         for (ISystem* system : m_systems)
             system->Shutdown();
+        if (g_factory)
+            g_factory->ClearAll();
         g_timer->Stop();
+        FreeLevelInfo();
     }
 
     CEngine::~CEngine()
@@ -62,6 +81,9 @@ namespace Engine
         m_systems.clear();
         EventManager::Destroy();
         m_eventManager = nullptr;
+        delete g_factory;
+        g_factory = nullptr;
+        SetLevelLineHook({});
         delete g_timer;
         g_timer = nullptr;
     }

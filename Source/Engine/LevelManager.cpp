@@ -1,0 +1,69 @@
+#include "Engine/LevelManager.h"
+
+#include "Engine/Communications.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/Factory.h"
+#include "Engine/Globals.h"
+
+#include "Platform/Assert.h"
+#include "Platform/File.h"
+
+namespace
+{
+    std::function<void()> g_lineHook;
+}
+
+namespace Engine
+{
+    void SetLevelLineHook(std::function<void()> hook) { g_lineHook = std::move(hook); }
+}
+
+LevelInfo* GetLevelInfo()
+{
+    if (!Engine::g_levelInfo)
+        Engine::g_levelInfo = new LevelInfo();
+    return Engine::g_levelInfo;
+}
+
+void FreeLevelInfo()
+{
+    delete Engine::g_levelInfo;
+    Engine::g_levelInfo = nullptr;
+}
+
+bool LoadLevel(const std::string& name, LevelInfo* info)
+{
+    if (!info || !info->m_loadPending)
+        return true;
+
+    std::ifstream level = Platform::OpenInputStream(Engine::GetLevelFolder() + name);
+    if (!level.is_open())
+    {
+        CF_ASSERT_AT(0 && level, "LevelManager", 148);
+        return false;
+    }
+    Engine::Factory* factory = Engine::GetFactory();
+    if (!factory)
+        return false;
+
+    info->m_levelFile = name;
+    factory->SetArchivePath(Engine::GetLevelFolder() + "Objects.zip");
+    factory->OpenArchive();
+
+    std::string line;
+    while (std::getline(level, line))
+    {
+        // A file written on Windows keeps its carriage returns here.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            factory->LoadObject(line);
+        if (g_lineHook)
+            g_lineHook();
+    }
+
+    factory->CloseArchive();
+    info->m_loadPending = false;
+    Engine::Send<Engine::LevelState>(2);
+    return true;
+}
