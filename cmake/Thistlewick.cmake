@@ -44,7 +44,10 @@ function(thistlewick_test name)
             "SDL_AUDIODRIVER=dummy"
             "THISTLEWICK_HEADLESS=1"
             "THISTLEWICK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-    set(props ENVIRONMENT "${env}" TIMEOUT 300)
+    # The environment goes in through env(1) as the test launcher: gtest_discover_tests splits an
+    # ENVIRONMENT list into separate properties, so only its first variable would reach the test.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
+    set(props TIMEOUT 300)
     if(ARG_DISPLAY)
         list(APPEND props RESOURCE_LOCK display)
     endif()

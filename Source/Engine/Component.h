@@ -3,6 +3,9 @@
 //
 // The object owns its components; the factory deletes them. The family hash is written by
 // Object::AddComponent, the creator hash by the factory right after.
+//
+// Shutdown must tolerate a second call: clearing the level shuts down (and unregisters) the
+// components of objects that were removed, and so shut down, before.
 
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include "Engine/Object.h"
 
 #include "Platform/Assert.h"
+#include "Platform/File.h"
 #include "Platform/System.h"
 
 #include <exception>
@@ -108,7 +109,7 @@ namespace Engine
         const ZipFile file = m_archive.ReadFile(name);
         if (!file.m_data)
         {
-            Platform::OutputDebugString(m_archivePath + ": no entry \"" + name + "\"; nothing built");
+            Platform::OutputDebugString(Platform::ResolvePath(m_archivePath) + ": no entry \"" + name + "\"; nothing built");
             return;
         }
         ZReader reader(file.m_data, file.m_size); // frees the buffer
@@ -162,7 +163,7 @@ namespace Engine
 
         if (!problem.empty())
         {
-            Platform::OutputDebugString(m_archivePath + ": object \"" + name + "\" dropped at byte " +
+            Platform::OutputDebugString(Platform::ResolvePath(m_archivePath) + ": object \"" + name + "\" dropped at byte " +
                                         std::to_string(reader.GetOffset()) + ": " + problem);
             delete reading;
             DropObject(object);
