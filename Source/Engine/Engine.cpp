@@ -10,6 +10,10 @@
 #include "Platform/Assert.h"
 #include "Platform/System.h"
 
+#ifdef THISTLEWICK_HAS_Logic
+#include "Logic/GameLogic.h"
+#endif
+
 namespace Engine
 {
     namespace
@@ -45,6 +49,16 @@ namespace Engine
         g_factory = new Factory(this);
         Listen(this, &CEngine::OnQuit, QuitEvent::Type);
         Listen(this, &CEngine::OnTimer, TimerEvent::Type);
+#ifdef THISTLEWICK_HAS_Logic
+        g_gameLogic = new Logic::GameLogic();
+        g_gameLogic->Initialize();
+#endif
+
+        // The update list, in update order; systems this build does not make are left out.
+        for (ISystem* system : {g_editor, g_input, g_physics, g_audioEngine, g_gameLogic, g_particleManager, g_cameraMan, g_graphicsEngine})
+            if (system)
+                m_systems.push_back(system);
+
         GetLevelInfo();
         SetLevelLineHook(&RefreshLoadingScreen);
         g_timer->Stop();

@@ -5,5 +5,6 @@ namespace Builder
     void RegisterAllRecords(RecordRegistry& records)
     {
         RegisterEngineRecords(records);
+        RegisterLogicRecords(records);
     }
 }

@@ -1,0 +1,100 @@
+#pragma once
+// The services game logic calls in the systems above it that it does not link: the renderer, the
+// particle manager, the audio engine and the user interface.
+//
+// Game logic is built and tested without those systems, so it reaches them through these small
+// interfaces, which each system's side installs into GetServices() once it exists. A service that
+// is not installed stands for the missing system: the asserting getters below raise that system's
+// accessor assertion (the same text, file and line as Engine/Globals.h) and return null, and the
+// caller carries on without it. The voice and the screens have no accessor in the game, so their
+// absence is silent. (The camera system is called directly: Graphics/CameraMan.h.)
+//
+// Who installs: the renderer (player model), the particle manager (spark systems), the audio
+// engine (listener and voices), the user interface (screens). The pointers are not owned here.
+
+#include "Platform/Math.h"
+
+#include <cstdint>
+
+namespace Engine
+{
+    class Object;
+}
+
+namespace Particles
+{
+    class PointParticleSystem;
+}
+
+namespace Logic
+{
+    class IRendererService
+    {
+    public:
+        virtual ~IRendererService() = default;
+        // Writes the renderer's player model index as it is (no selector table).
+        virtual void WritePlayerModel(int32_t index) = 0;
+        // The renderer's SetPlayerModel: the selector goes through its selector table.
+        virtual void SetPlayerModel(int32_t selector) = 0;
+    };
+
+    // Point particle systems made by game logic. The particle manager owns a system from Add on
+    // and deletes it some time after its Kill flag is set; the pointer is only a handle here.
+    class IParticleService
+    {
+    public:
+        virtual ~IParticleService() = default;
+        // Makes a point system and hands it to the manager (AddSystem). With a direction the
+        // direction form of the constructor is used (it normalises its own copy); without one
+        // (null) the form without a direction, whose duration is 0.
+        virtual Particles::PointParticleSystem* AddPointSystem(const D3DXVECTOR3& position, const D3DXVECTOR3* direction,
+                                                               uint32_t flags, uint32_t duration, const char* preset) = 0;
+        virtual void SetPosition(Particles::PointParticleSystem* system, const D3DXVECTOR3& position) = 0;
+        virtual void SetDirection(Particles::PointParticleSystem* system, const D3DXVECTOR3& direction) = 0;
+        virtual void Kill(Particles::PointParticleSystem* system) = 0; // sets the Kill flag
+    };
+
+    class IAudioService
+    {
+    public:
+        virtual ~IAudioService() = default;
+        // The 3D listener record: position, velocity, forward (the player's right axis) and up.
+        virtual void SetListener(const D3DXVECTOR3& position, const D3DXVECTOR3& velocity, const D3DXVECTOR3& forward,
+                                 const D3DXVECTOR3& up) = 0;
+        // Whether the object carries a voice component, and its Play (which keeps a sound that
+        // is still playing going rather than restart it).
+        virtual bool HasVoice(Engine::Object& object) = 0;
+        virtual void Play(Engine::Object& object, uint32_t soundKey) = 0;
+    };
+
+    // Screen ids as the user interface numbers them.
+    enum class ScreenId : int32_t
+    {
+        Win = 8,
+        Lose = 9,
+    };
+
+    class IScreenService
+    {
+    public:
+        virtual ~IScreenService() = default;
+        // ChangeScreen with the user interface's list index for the id.
+        virtual void ChangeScreen(ScreenId screen) = 0;
+    };
+
+    struct Services
+    {
+        IRendererService* renderer = nullptr;
+        IParticleService* particles = nullptr;
+        IAudioService* audio = nullptr;
+        IScreenService* screens = nullptr;
+    };
+
+    // The installed services; systems write their own field.
+    Services& GetServices();
+
+    // Asserting getters: null and the missing system's accessor assertion when not installed.
+    IRendererService* GetRendererService();
+    IParticleService* GetParticleService();
+    IAudioService* GetAudioService();
+}
