@@ -90,9 +90,13 @@ namespace Platform::Sound
         ResamplerLinear = 1,
     };
 
-    // init flags; accepted and kept, the output is right-handed whatever they say.
+    // init flags. They are accepted and change nothing: the output is right-handed whatever they
+    // say, OpenAL Soft filters nothing for occlusion or HRTF, and silent channels keep mixing.
     inline constexpr uint32_t InitNormal = 0x0;
     inline constexpr uint32_t Init3DRightHanded = 0x2;
+    inline constexpr uint32_t InitOcclusionLowpass = 0x8;
+    inline constexpr uint32_t InitHrtfLowpass = 0x10;
+    inline constexpr uint32_t InitVolume0BecomesVirtual = 0x80;
 
     // The channel index that asks playSound for any free channel.
     inline constexpr int32_t ChannelFree = -1;
