@@ -10,6 +10,9 @@
 #include "Platform/Assert.h"
 #include "Platform/System.h"
 
+#ifdef THISTLEWICK_HAS_Audio
+#include "Audio/AudioEngine.h"
+#endif
 #ifdef THISTLEWICK_HAS_Logic
 #include "Logic/GameLogic.h"
 #endif
@@ -49,6 +52,10 @@ namespace Engine
         g_factory = new Factory(this);
         Listen(this, &CEngine::OnQuit, QuitEvent::Type);
         Listen(this, &CEngine::OnTimer, TimerEvent::Type);
+#ifdef THISTLEWICK_HAS_Audio
+        g_audioEngine = new Audio::AudioEngine(GetConfigsFolder() + "AudioEngineSettings.txt");
+        g_audioEngine->Initialize();
+#endif
 #ifdef THISTLEWICK_HAS_Logic
         g_gameLogic = new Logic::GameLogic();
         g_gameLogic->Initialize();
@@ -93,6 +100,7 @@ namespace Engine
         for (ISystem* system : m_systems)
             delete system;
         m_systems.clear();
+        g_audioEngine = nullptr;
         EventManager::Destroy();
         m_eventManager = nullptr;
         delete g_factory;

@@ -1,6 +1,7 @@
 #include "builder/Resources.h"
 
 #include "builder/LevelBuilder.h"
+#include "sounds/SoundBuilder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -30,5 +31,7 @@ namespace Builder
             levels.push_back(LoadLevelSource(file.string()));
         if (!levels.empty())
             WriteLevels(levels, records, (fs::path(resourcesFolder) / "Level").string());
+        BuildSounds(contentFolder, resourcesFolder);
+        BuildAudioSettings(contentFolder, resourcesFolder);
     }
 }

@@ -6,5 +6,6 @@ namespace Builder
     {
         RegisterEngineRecords(records);
         RegisterLogicRecords(records);
+        RegisterAudioRecords(records);
     }
 }

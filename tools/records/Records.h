@@ -8,6 +8,7 @@ namespace Builder
 {
     void RegisterEngineRecords(RecordRegistry& records);
     void RegisterLogicRecords(RecordRegistry& records);
+    void RegisterAudioRecords(RecordRegistry& records);
 
     // Every record the game's content may use.
     void RegisterAllRecords(RecordRegistry& records);
