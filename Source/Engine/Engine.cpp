@@ -16,6 +16,9 @@
 #ifdef THISTLEWICK_HAS_Logic
 #include "Logic/GameLogic.h"
 #endif
+#if defined(THISTLEWICK_HAS_Audio) && defined(THISTLEWICK_HAS_Logic)
+#include "Audio/LogicAudioService.h"
+#endif
 
 namespace Engine
 {
@@ -55,6 +58,10 @@ namespace Engine
 #ifdef THISTLEWICK_HAS_Audio
         g_audioEngine = new Audio::AudioEngine(GetConfigsFolder() + "AudioEngineSettings.txt");
         g_audioEngine->Initialize();
+#endif
+#if defined(THISTLEWICK_HAS_Audio) && defined(THISTLEWICK_HAS_Logic)
+        static Audio::LogicAudioService audioService;
+        Logic::GetServices().audio = &audioService;
 #endif
 #ifdef THISTLEWICK_HAS_Logic
         g_gameLogic = new Logic::GameLogic();
@@ -101,6 +108,9 @@ namespace Engine
             delete system;
         m_systems.clear();
         g_audioEngine = nullptr;
+#if defined(THISTLEWICK_HAS_Audio) && defined(THISTLEWICK_HAS_Logic)
+        Logic::GetServices().audio = nullptr;
+#endif
         EventManager::Destroy();
         m_eventManager = nullptr;
         delete g_factory;
