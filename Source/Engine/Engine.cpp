@@ -6,8 +6,10 @@
 #include "Engine/Globals.h"
 #include "Engine/LevelManager.h"
 #include "Engine/Timer.h"
+#include "Engine/Window.h"
 
 #include "Platform/Assert.h"
+#include "Platform/Desktop.h"
 #include "Platform/System.h"
 
 #ifdef THISTLEWICK_HAS_Audio
@@ -19,6 +21,12 @@
 #if defined(THISTLEWICK_HAS_Audio) && defined(THISTLEWICK_HAS_Logic)
 #include "Audio/LogicAudioService.h"
 #endif
+
+#ifdef THISTLEWICK_HAS_Input
+#include "Input/Input.h"
+#endif
+
+#include <initializer_list>
 
 namespace Engine
 {
@@ -35,7 +43,11 @@ namespace Engine
         // message queue and, while the device is usable, the back buffer is cleared, the user
         // interface gets Update(1.0) and draws the GUI, and the frame is presented. Each step joins
         // here with the system that does it.
-        void RefreshLoadingScreen() {}
+        void RefreshLoadingScreen()
+        {
+            if (g_window)
+                g_window->Update(0.0f);
+        }
     }
 
     CEngine::CEngine()
@@ -44,6 +56,11 @@ namespace Engine
         Platform::PinThreadToFirstCore();
         m_eventManager = EventManager::get();
 
+        auto* window = new Window();
+        if (window->Create())
+            m_hwnd = window->GetMainWindow();
+        g_window = window;
+
         const std::string exe = Platform::ExecutablePath();
         CF_ASSERT_AT(!exe.empty() && "buffer is too small", "Engine", 71);
         SetProgramFolder(ProgramFolderOf(exe));
@@ -51,6 +68,7 @@ namespace Engine
 
     void CEngine::Init()
     {
+        g_window->Initialize();
         // Before any system: each system's constructor files its creators with the factory.
         g_factory = new Factory(this);
         Listen(this, &CEngine::OnQuit, QuitEvent::Type);
@@ -67,21 +85,29 @@ namespace Engine
         g_gameLogic = new Logic::GameLogic();
         g_gameLogic->Initialize();
 #endif
+#ifdef THISTLEWICK_HAS_Input
+        g_input = new nInput::Input(m_hwnd);
+        g_input->Initialize();
+#endif
 
         // The update list, in update order; systems this build does not make are left out.
-        for (ISystem* system : {g_editor, g_input, g_physics, g_audioEngine, g_gameLogic, g_particleManager, g_cameraMan, g_graphicsEngine})
+        for (ISystem* system : {static_cast<ISystem*>(g_window), g_editor, g_input, g_physics, g_audioEngine,
+                                g_gameLogic, g_particleManager, g_cameraMan, g_graphicsEngine})
             if (system)
                 m_systems.push_back(system);
 
         GetLevelInfo();
         SetLevelLineHook(&RefreshLoadingScreen);
         g_timer->Stop();
+        g_window->EndSplash();
+        g_window->ShowMainWindow();
     }
 
     void CEngine::Frame()
     {
         FrameParts parts;
         parts.timer = g_timer;
+        parts.window = g_window;
         parts.events = m_eventManager;
         parts.factoryUpdate = [] {
             if (g_factory)
@@ -104,10 +130,14 @@ namespace Engine
 
     CEngine::~CEngine()
     {
+        // Every system in list order, the window apart: it holds the GL context the renderer's
+        // resources live in, so it goes after all of them, and SDL after it.
         for (ISystem* system : m_systems)
-            delete system;
+            if (system != g_window)
+                delete system;
         m_systems.clear();
         g_audioEngine = nullptr;
+        g_input = nullptr;
 #if defined(THISTLEWICK_HAS_Audio) && defined(THISTLEWICK_HAS_Logic)
         Logic::GetServices().audio = nullptr;
 #endif
@@ -116,6 +146,10 @@ namespace Engine
         delete g_factory;
         g_factory = nullptr;
         SetLevelLineHook({});
+        delete g_window;
+        g_window = nullptr;
+        m_hwnd = nullptr;
+        Platform::EndVideo();
         delete g_timer;
         g_timer = nullptr;
     }

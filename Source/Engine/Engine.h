@@ -10,11 +10,20 @@
 // fills the update list and ends the splash. The game starts paused: the timer is made stopped and
 // the user interface toggles it through the "Timer_Event".
 //
-// Shut-down keeps the GL context alive until every system is deleted: the window object goes last.
+// Shut-down keeps the GL context alive until every system is deleted: the window object goes last,
+// and SDL ends after it.
+//
+// Without a main window there is nothing to draw into and no way to close the program, so the
+// entry point does not start it: it shows why and ends.
 
 #include "Engine/System.h"
 
 #include <vector>
+
+namespace Platform
+{
+    class NativeWindow;
+}
 
 namespace Engine
 {
@@ -37,9 +46,12 @@ namespace Engine
         bool OnTimer(BaseEvent* event);
 
         bool ShouldQuit() const { return m_quit; }
+        // False when the main window could not be made: the program then ends without starting.
+        bool HasWindow() const { return m_hwnd != nullptr; }
 
     private:
         std::vector<ISystem*> m_systems;
+        Platform::NativeWindow* m_hwnd = nullptr;
         bool m_quit = false;
         EventManager* m_eventManager = nullptr;
     };
