@@ -1,0 +1,146 @@
+#include "Physics/CollideShapes.h"
+
+#include "Physics/Body.h"
+#include "Physics/Contact.h"
+#include "Physics/PairTable.h"
+#include "Physics/Primitive.h"
+#include "Physics/VectorMath.h"
+
+#include "Engine/Utilities.h"
+
+namespace Physics
+{
+    namespace
+    {
+        constexpr float BoundsMargin = 5.0f;
+
+        void WidenBounds(ShapeGeometry& g)
+        {
+            g.maxX += BoundsMargin;
+            g.maxZ += BoundsMargin;
+            g.minX -= BoundsMargin;
+            g.minZ -= BoundsMargin;
+        }
+
+        bool BoundsApart(const ShapeGeometry& a, const ShapeGeometry& b)
+        {
+            return a.minX > b.maxX || a.maxX < b.minX || a.minZ > b.maxZ || a.maxZ < b.minZ;
+        }
+
+        D3DXVECTOR3 FastNormalized(const D3DXVECTOR3& v)
+        {
+            D3DXVECTOR3 out;
+            Engine::Normalize(v, out);
+            return out;
+        }
+
+        // Faces of `shape` against the corners of `other`: the first face whose plane has all of
+        // `other` in front separates them. Its normal is returned through `normal`.
+        bool FaceSeparates(Primitive& shape, const Primitive& other, D3DXVECTOR3& normal)
+        {
+            ShapeGeometry& g = shape.m_geometry;
+            for (int f = 0; f < g.faceCount; ++f)
+            {
+                const D3DXVECTOR3 n = shape.FaceNormal(f);
+                const D3DXVECTOR3& p = g.vertices[g.faces[f].indices[0]];
+                if (WhichSide(other.m_geometry.vertices, other.m_geometry.vertexCount, p, n) == 1)
+                {
+                    normal = n;
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+
+    int32_t WhichSide(const D3DXVECTOR3* vertices, int32_t count, const D3DXVECTOR3& p, const D3DXVECTOR3& n)
+    {
+        int32_t positive = 0, negative = 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const float d = Dot(Sub(vertices[i], p), n);
+            if (d > 0.0f)
+                ++positive;
+            else if (d < 0.0f)
+                ++negative;
+            if (positive && negative)
+                return 0;
+        }
+        return positive > 0 ? 1 : -1;
+    }
+
+    float PlayerPenetration(const Body* first, const Body* second, const D3DXVECTOR3& n)
+    {
+        const Body* player = first->m_isPlayer ? first : (second->m_isPlayer ? second : nullptr);
+        if (!player)
+            return 0.0f;
+        const float along = Dot(player->m_velocity, n);
+        return 0.0001f * (along * along);
+    }
+
+    bool CollideShapes(Primitive& a, Primitive& b, PairTable& table, CollisionData& data)
+    {
+        ShapeGeometry& ga = a.m_geometry;
+        ShapeGeometry& gb = b.m_geometry;
+        WidenBounds(ga);
+        WidenBounds(gb);
+        if (BoundsApart(ga, gb))
+            return false;
+
+        D3DXVECTOR3& entry = table.Entry(a.m_pairIndex, b.m_pairIndex);
+
+        // A face of the actor: B lies in front of it, so the axis toward A is its reverse.
+        D3DXVECTOR3 n;
+        if (FaceSeparates(a, b, n))
+        {
+            entry = FastNormalized(Negate(n));
+            return false;
+        }
+        if (FaceSeparates(b, a, n))
+        {
+            entry = FastNormalized(n);
+            return false;
+        }
+
+        for (int i = 0; i < ga.edgeCount; ++i)
+        {
+            for (int j = 0; j < gb.edgeCount; ++j)
+            {
+                const D3DXVECTOR3 axis = Engine::Cross(ga.edges[i].direction, gb.edges[j].direction);
+                const D3DXVECTOR3& p = ga.vertices[ga.edges[i].first];
+                const int32_t sideA = WhichSide(ga.vertices, ga.vertexCount, p, axis);
+                if (sideA == 0)
+                    continue;
+                const int32_t sideB = WhichSide(gb.vertices, gb.vertexCount, p, axis);
+                if (sideB == 0)
+                    continue;
+                if (sideA * sideB < 0)
+                {
+                    // Point the axis to the side A's corners lie on: from the level shape toward the actor.
+                    const D3DXVECTOR3 unit = FastNormalized(axis);
+                    entry = sideA > 0 ? unit : Negate(unit);
+                    return false;
+                }
+            }
+        }
+
+        if (a.m_solid && b.m_solid)
+        {
+            a.m_body->m_contact = true;
+            b.m_body->m_contact = true;
+            if (data.contactsLeft > 0 && data.contactCount < CollisionData::MaxContacts)
+            {
+                Contact& c = data.contacts[data.contactCount];
+                c.normal = entry;
+                c.first = a.m_body;
+                c.second = b.m_body;
+                c.penetration = PlayerPenetration(a.m_body, b.m_body, entry);
+                c.restitution = data.restitution;
+                c.friction = data.friction;
+                ++data.contactCount;
+                --data.contactsLeft;
+            }
+        }
+        return true;
+    }
+}

@@ -1,0 +1,387 @@
+#include "Physics/PhysicsSystem.h"
+
+#include "Physics/Body.h"
+#include "Physics/CollideShapes.h"
+#include "Physics/ForceGenerators.h"
+#include "Physics/Primitive.h"
+#include "Physics/VectorMath.h"
+
+#include "Engine/Communications.h"
+#include "Engine/ComponentContainer.h"
+#include "Engine/ComponentCreator.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/Factory.h"
+#include "Engine/Globals.h"
+#include "Engine/Object.h"
+#include "Engine/Utilities.h"
+
+#include <algorithm>
+
+namespace Physics
+{
+    namespace
+    {
+        using BodyList = std::list<Body*>;
+
+        bool Contains(const std::vector<CollisionEntry>& list, const CollisionEntry& entry)
+        {
+            for (const CollisionEntry& e : list)
+                if (e.SameContact(entry))
+                    return true;
+            return false;
+        }
+
+        // Calls send(entry, began) for every contact that ended, then for every contact that began.
+        template <class Send>
+        void ForChangedContacts(const CollisionRecord& record, Send send)
+        {
+            for (const CollisionEntry& e : record.previous)
+                if (!Contains(record.current, e))
+                    send(e, false);
+            for (const CollisionEntry& e : record.current)
+                if (!Contains(record.previous, e))
+                    send(e, true);
+        }
+
+        Engine::CollisionPayload Payload(uint32_t id, const CollisionEntry& e, bool began)
+        {
+            Engine::CollisionPayload p;
+            p.m_id = id;
+            p.m_otherId = e.otherId;
+            p.m_began = began;
+            p.m_vector[0] = e.vector.x;
+            p.m_vector[1] = e.vector.y;
+            p.m_vector[2] = e.vector.z;
+            return p;
+        }
+
+        uint32_t OwnerId(const Primitive* p) { return p->m_body->GetOwner()->GetId(); }
+    }
+
+    System* GetPhysics() { return dynamic_cast<System*>(Engine::g_physics); }
+
+    System::System()
+    {
+        auto friction = std::make_unique<PlayerFriction>(this, 0.7f);
+        m_friction = friction.get();
+        m_generators.push_back(std::move(friction));
+
+        auto* container = new Engine::ComponentContainer<Body, BodyList>(Engine::HashString("PhysicsContainer"), this, &m_bodies);
+        auto* creator = new Engine::ComponentCreator<Body>(this, Engine::HashString("PhysicsComponent"));
+        if (Engine::Factory* factory = Engine::GetFactory())
+        {
+            factory->AddComponentCreator(creator, container);
+        }
+        else
+        {
+            delete creator;
+            m_ownContainer.reset(container);
+        }
+        Engine::Listen(this, &System::OnLevelState, Engine::LevelState::Type);
+    }
+
+    System::~System()
+    {
+        m_generators.clear();
+        m_actorRecords.clear();
+        m_playerTriggerRecords.clear();
+        m_actors.clear();
+        m_playerTriggers.clear();
+        m_triggers.clear();
+        m_environment.clear();
+        m_pairs.Free();
+    }
+
+    void System::Initialize()
+    {
+        m_generators.push_back(std::make_unique<Gravity>(D3DXVECTOR3(0.0f, m_gravityY, 0.0f), this));
+        Engine::Listen(this, &System::OnPause, Engine::HashString("PysicsPause"));
+    }
+
+    void System::Update(float dt)
+    {
+        m_accumulator += dt;
+        if (StepSeconds < m_accumulator)
+        {
+            // The frame's time comes off, not the step's: at most one step per frame.
+            m_accumulator -= dt;
+            Step(StepSeconds);
+        }
+    }
+
+    void System::Step(float dt)
+    {
+        ApplyForces(dt);
+        IntegrateBodies(dt);
+        UpdatePlayerGrace(dt);
+        m_collisions.contactCount = 0;
+        m_collisions.contactsLeft = CollisionData::MaxContacts;
+        DetectCollisions();
+        if (m_collisions.contactCount != 0 && m_resolver.IsValid())
+        {
+            m_resolver.ResolvePositions(m_collisions.contacts, m_collisions.contactCount);
+            m_resolver.ResolveVelocities(m_collisions.contacts, m_collisions.contactCount, dt);
+        }
+        WriteBack();
+    }
+
+    void System::ApplyForces(float dt)
+    {
+        for (auto& generator : m_generators)
+            generator->UpdateForce(dt);
+    }
+
+    void System::IntegrateBodies(float dt)
+    {
+        for (Body* body : *m_bodies)
+            body->Integrate(dt);
+    }
+
+    void System::UpdatePlayerGrace(float dt)
+    {
+        PlayerContactState* state = m_playerState;
+        if (!state)
+            return;
+        Engine::Object* player = state->body ? state->body->GetOwner() : nullptr;
+        state->third = false;
+        if (state->inContact)
+        {
+            state->graceTimer = 0.0f;
+            state->grace = false;
+            if (player)
+                player->m_airborne = true;
+        }
+        if (state->graceTimer > 0.0f)
+        {
+            state->graceTimer -= dt;
+            if (state->graceTimer <= 0.0f)
+            {
+                state->grace = false;
+                if (player)
+                    player->m_airborne = true;
+            }
+        }
+    }
+
+    void System::UpdatePrimitives()
+    {
+        for (const std::vector<Primitive*>* list : {&m_actors, &m_playerTriggers, &m_triggers, &m_environment})
+        {
+            for (Primitive* p : *list)
+            {
+                p->m_body->m_contact = false;
+                p->UpdateTransform(p->m_body->m_position, p->m_halfExtents, *p->m_body);
+            }
+        }
+    }
+
+    void System::CollideWithEnvironment(const std::vector<Primitive*>& shapes, std::vector<CollisionRecord>& records)
+    {
+        for (size_t i = 0; i < shapes.size(); ++i)
+        {
+            Primitive* a = shapes[i];
+            for (Primitive* b : m_environment)
+            {
+                // Shapes registered after the table was built have no entry yet.
+                if (!m_pairs.Has(a->m_pairIndex, b->m_pairIndex))
+                    continue;
+                if (CollideShapes(*a, *b, m_pairs, m_collisions))
+                    records[i].current.push_back({OwnerId(b), b->m_role, m_pairs.Entry(a->m_pairIndex, b->m_pairIndex), b->m_pairIndex});
+            }
+        }
+    }
+
+    void System::DetectCollisions()
+    {
+        for (CollisionRecord& r : m_actorRecords)
+            r.Advance();
+        for (CollisionRecord& r : m_playerTriggerRecords)
+            r.Advance();
+
+        UpdatePrimitives();
+        CollideWithEnvironment(m_actors, m_actorRecords);
+        CollideWithEnvironment(m_playerTriggers, m_playerTriggerRecords);
+
+        // Triggers by the distance of the two bodies; the shapes' offsets play no part.
+        for (size_t i = 0; i < m_actors.size(); ++i)
+        {
+            const Body* actor = m_actors[i]->m_body;
+            for (Primitive* t : m_triggers)
+            {
+                const float radius = t->m_extentsRead[0];
+                if (Engine::LengthSquared(Sub(actor->m_position, t->m_body->m_position)) < radius * radius)
+                    m_actorRecords[i].current.push_back({OwnerId(t), t->m_role, D3DXVECTOR3(0, 0, 0), t->m_triggerIndex});
+            }
+        }
+
+        // Listeners run now, inside the step; they must not add or remove bodies.
+        for (size_t i = 0; i < m_actorRecords.size(); ++i)
+            PostCollisionEvents(m_actorRecords[i]);
+        for (size_t i = 0; i < m_playerTriggerRecords.size(); ++i)
+            PostPlayerTriggerEvents(m_playerTriggerRecords[i]);
+    }
+
+    void System::PostCollisionEvents(const CollisionRecord& record)
+    {
+        ForChangedContacts(record, [&record](const CollisionEntry& e, bool began) {
+            switch (e.otherRole)
+            {
+            case PlayerBoxRole:
+            case ActorRole:
+                Engine::Send<Engine::ActorActorCollision>(Payload(record.objectId, e, began));
+                break;
+            case EnvironmentRole:
+                Engine::Send<Engine::ActorEnvironmentCollision>(Payload(record.objectId, e, began));
+                break;
+            case TriggerRole:
+                Engine::Send<Engine::TriggerCollision>(e.otherId, began);
+                break;
+            default:
+                break;
+            }
+        });
+    }
+
+    void System::PostPlayerTriggerEvents(const CollisionRecord& record)
+    {
+        ForChangedContacts(record, [&record](const CollisionEntry& e, bool began) {
+            if (e.otherRole == EnvironmentRole)
+                Engine::Send<Engine::PlayerTriggerEnvironment>(Payload(record.objectId, e, began));
+        });
+    }
+
+    void System::WriteBack()
+    {
+        for (Body* body : *m_bodies)
+        {
+            Engine::Object* owner = body->GetOwner();
+            owner->m_position = body->m_position;
+            owner->m_velocity = body->m_velocity;
+            owner->m_matrix = body->m_world;
+        }
+    }
+
+    bool System::AddComponent(Engine::IComponent* component)
+    {
+        Body* body = dynamic_cast<Body*>(component);
+        if (!body)
+            return false;
+        m_bodies->push_back(body);
+        body->m_system = this;
+        const uint32_t ownerId = body->GetOwner()->GetId();
+
+        if (body->m_isPlayer)
+        {
+            m_friction->m_playerId = ownerId;
+            m_playerState = body->m_playerState;
+        }
+
+        for (Primitive* p : body->m_primitives)
+        {
+            if (p->m_solid)
+                p->m_pairIndex = m_pairs.NextIndex();
+            switch (p->m_role)
+            {
+            case PlayerBoxRole:
+            case ActorRole:
+                m_actorRecords.emplace_back(ownerId);
+                m_actors.push_back(p);
+                break;
+            case PlayerTriggerRole:
+                p->m_pairIndex = m_pairs.NextIndex();
+                m_playerTriggers.push_back(p);
+                m_playerTriggerRecords.emplace_back(ownerId);
+                break;
+            case TriggerRole:
+                p->m_triggerIndex = m_triggerCounter++;
+                m_triggers.push_back(p);
+                break;
+            case EnvironmentRole:
+                m_environment.push_back(p);
+                break;
+            default:
+                break;
+            }
+        }
+        return true;
+    }
+
+    void System::RemovePrimitives(const Body* body)
+    {
+        // An actor shape leaves with its record, a player trigger box with its own: same index.
+        for (size_t i = m_actors.size(); i-- > 0;)
+        {
+            if (m_actors[i]->m_body == body)
+            {
+                m_actors.erase(m_actors.begin() + static_cast<std::ptrdiff_t>(i));
+                m_actorRecords.erase(m_actorRecords.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        for (size_t i = m_playerTriggers.size(); i-- > 0;)
+        {
+            if (m_playerTriggers[i]->m_body == body)
+            {
+                m_playerTriggers.erase(m_playerTriggers.begin() + static_cast<std::ptrdiff_t>(i));
+                m_playerTriggerRecords.erase(m_playerTriggerRecords.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        auto ofBody = [body](const Primitive* p) { return p->m_body == body; };
+        std::erase_if(m_triggers, ofBody);
+        std::erase_if(m_environment, ofBody);
+    }
+
+    void System::RemoveComponent(Engine::IComponent* component)
+    {
+        auto found = std::find(m_bodies->begin(), m_bodies->end(), component);
+        if (found == m_bodies->end())
+            return;
+        Body* body = *found;
+        m_bodies->erase(found);
+        RemovePrimitives(body);
+    }
+
+    void System::ForgetBody(Body* body)
+    {
+        m_bodies->remove(body);
+        RemovePrimitives(body);
+    }
+
+    void System::ForgetPlayerState(const PlayerContactState* state)
+    {
+        if (m_playerState == state)
+            m_playerState = nullptr;
+    }
+
+    bool System::OnLevelState(Engine::BaseEvent* event)
+    {
+        const auto* level = dynamic_cast<const Engine::LevelState*>(event);
+        if (!level)
+            return true;
+        switch (level->m_state)
+        {
+        case 2:
+            m_pairs.Build();
+            break;
+        case 0:
+            if (m_pairs.Built())
+                m_pairs.Free();
+            m_actorRecords.clear();
+            m_playerTriggerRecords.clear();
+            m_actors.clear();
+            m_playerTriggers.clear();
+            m_triggers.clear();
+            m_environment.clear();
+            break;
+        case 3:
+            m_pairs.ResetEntries();
+            for (CollisionRecord& r : m_actorRecords)
+                r.Advance();
+            for (CollisionRecord& r : m_playerTriggerRecords)
+                r.Advance();
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+}

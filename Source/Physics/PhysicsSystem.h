@@ -1,0 +1,123 @@
+#pragma once
+// The physics system: steps the level's bodies at a fixed 1/60 s and reports their contacts.
+//
+// Every body registers here when its object is built (AddComponent) and its shapes are filed by
+// role: actors (the player's box and enemies), the player's trigger box, triggers and the level's
+// environment shapes. Update adds the frame time to an accumulator and, once it holds more than
+// 1/60 s, takes the frame's time off again and runs one step, so at most one step runs per frame
+// (the window presents with vertical sync). A step:
+//   ApplyForces -> IntegrateBodies -> UpdatePlayerGrace -> DetectCollisions (sends the events)
+//   -> ResolvePositions -> ResolveVelocities -> WriteBack (position, velocity, matrix to the objects).
+// Actors are tested against environment shapes by separating axes and against triggers by the
+// distance of the two bodies; contacts that begin or end in a step are delivered at once as
+// "ActorEnvironmentCollision", "TriggerCollision" and "PlayerTriggerEnvironment" events.
+//
+// Level states: 2 (loaded) sizes the pair table to the shapes registered so far; 3 (restarted)
+// forgets every contact and separating axis without sending ended events; 0 (unloaded) drops the
+// table, the records and the role lists.
+//
+// Ownership: the system owns its force generators; bodies own their shapes and the system only
+// lists them. The body list is the "PhysicsContainer" container's sequence, owned by the factory.
+
+#include "Physics/CollisionRecord.h"
+#include "Physics/Contact.h"
+#include "Physics/ContactResolver.h"
+#include "Physics/PairTable.h"
+
+#include "Engine/System.h"
+
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace Engine
+{
+    class BaseEvent;
+    class IComponentContainer;
+}
+
+namespace Physics
+{
+    class Body;
+    class ForceGenerator;
+    class PlayerFriction;
+    class Primitive;
+    struct PlayerContactState;
+
+    class System : public Engine::ISystem
+    {
+    public:
+        // One step, as a float and compared as a float.
+        static constexpr float StepSeconds = 1.0f / 60.0f;
+
+        System();
+        ~System() override;
+        System(const System&) = delete;
+        System& operator=(const System&) = delete;
+
+        void Initialize() override;
+        void Update(float dt) override;
+        void Shutdown() override {}
+        bool AddComponent(Engine::IComponent* component) override;
+        void RemoveComponent(Engine::IComponent* component) override;
+        void* GetContainer() override { return &m_bodies; }
+
+        void Step(float dt);
+        bool OnLevelState(Engine::BaseEvent* event);
+        bool OnPause(Engine::BaseEvent*) { return false; }
+
+        // A body being destroyed: every node of it and its shapes leave the system.
+        void ForgetBody(Body* body);
+        // Clears the player contact state pointer, only when it is this one.
+        void ForgetPlayerState(const PlayerContactState* state);
+
+        std::list<Body*>& Bodies() { return *m_bodies; }
+        float GravityY() const { return m_gravityY; }
+        float Accumulator() const { return m_accumulator; }
+        PairTable& Pairs() { return m_pairs; }
+        CollisionData& Collisions() { return m_collisions; }
+        ContactResolver& Resolver() { return m_resolver; }
+        PlayerFriction* Friction() const { return m_friction; }
+        PlayerContactState* PlayerState() const { return m_playerState; }
+        const std::vector<CollisionRecord>& ActorRecords() const { return m_actorRecords; }
+        const std::vector<CollisionRecord>& PlayerTriggerRecords() const { return m_playerTriggerRecords; }
+        const std::vector<Primitive*>& Actors() const { return m_actors; }
+        const std::vector<Primitive*>& PlayerTriggers() const { return m_playerTriggers; }
+        const std::vector<Primitive*>& Triggers() const { return m_triggers; }
+        const std::vector<Primitive*>& Environment() const { return m_environment; }
+
+    private:
+        void ApplyForces(float dt);
+        void IntegrateBodies(float dt);
+        void UpdatePlayerGrace(float dt);
+        void DetectCollisions();
+        void UpdatePrimitives();
+        void CollideWithEnvironment(const std::vector<Primitive*>& shapes, std::vector<CollisionRecord>& records);
+        void PostCollisionEvents(const CollisionRecord& record);
+        void PostPlayerTriggerEvents(const CollisionRecord& record);
+        void WriteBack();
+        void RemovePrimitives(const Body* body);
+
+        std::list<Body*>* m_bodies = nullptr;
+        PairTable m_pairs;
+        PlayerFriction* m_friction = nullptr;
+        PlayerContactState* m_playerState = nullptr;
+        float m_gravityY = -150.0f;
+        uint32_t m_triggerCounter = 0;
+        float m_accumulator = 0.0f;
+        std::vector<std::unique_ptr<ForceGenerator>> m_generators;
+        std::vector<CollisionRecord> m_actorRecords;
+        std::vector<CollisionRecord> m_playerTriggerRecords;
+        std::vector<Primitive*> m_actors;
+        std::vector<Primitive*> m_playerTriggers;
+        std::vector<Primitive*> m_triggers;
+        std::vector<Primitive*> m_environment;
+        ContactResolver m_resolver;
+        CollisionData m_collisions;
+        // Without a factory to hand it to, the container stays here so the body list stays valid.
+        std::unique_ptr<Engine::IComponentContainer> m_ownContainer;
+    };
+
+    // The physics system behind the global pointer, or null; read directly, without an assertion.
+    System* GetPhysics();
+}
