@@ -6,7 +6,6 @@
 // evaluated in the order written, so results are the same bits on every build.
 
 #include "Platform/Math.h"
-#include "Physics/TempD3DX.h" // TEMP
 
 namespace Physics
 {
