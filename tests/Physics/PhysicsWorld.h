@@ -1,6 +1,6 @@
 #pragma once
-// A small physics world for tests: a factory (for the creators and the friction's object lookup),
-// the event manager and one physics system, plus hand-made objects with bodies and shapes.
+// A small physics world for tests: a factory (for the creators), the event manager and one
+// physics system, plus hand-made objects with bodies and shapes that the factory does not know.
 // Everything is taken down in the game's order: objects and bodies, the system, the factory,
 // the event manager.
 
@@ -135,10 +135,7 @@ namespace PhysicsTest
 
         void TearDown() override
         {
-            // The factory would clear its objects first; these objects are the test's own.
-            for (auto& t : things)
-                if (t->object)
-                    Engine::g_factory->m_objects.erase(t->object->GetId());
+            // Bodies go before their system, as the factory's clearing does.
             things.clear();
             delete system;
             system = nullptr;
@@ -148,13 +145,11 @@ namespace PhysicsTest
             Engine::EventManager::Destroy();
         }
 
-        // A thing known to the factory (so the friction finds the player), not yet registered.
+        // A thing of the test's own (the factory does not know it), not yet registered.
         Thing& Add(const std::string& name, const D3DXVECTOR3& position, float mass)
         {
             things.push_back(MakeThing(name, position, mass));
-            Thing& t = *things.back();
-            Engine::g_factory->m_objects[t.object->GetId()] = t.object.get();
-            return t;
+            return *things.back();
         }
 
         void Register(Thing& t) { EXPECT_TRUE(system->AddComponent(t.body)); }

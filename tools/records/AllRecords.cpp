@@ -7,5 +7,6 @@ namespace Builder
         RegisterEngineRecords(records);
         RegisterLogicRecords(records);
         RegisterAudioRecords(records);
+        RegisterPhysicsRecords(records);
     }
 }

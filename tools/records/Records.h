@@ -9,6 +9,7 @@ namespace Builder
     void RegisterEngineRecords(RecordRegistry& records);
     void RegisterLogicRecords(RecordRegistry& records);
     void RegisterAudioRecords(RecordRegistry& records);
+    void RegisterPhysicsRecords(RecordRegistry& records);
 
     // Every record the game's content may use.
     void RegisterAllRecords(RecordRegistry& records);
