@@ -15,6 +15,9 @@
 #ifdef THISTLEWICK_HAS_Audio
 #include "Audio/AudioEngine.h"
 #endif
+#ifdef THISTLEWICK_HAS_Physics
+#include "Physics/PhysicsSystem.h"
+#endif
 #ifdef THISTLEWICK_HAS_Logic
 #include "Logic/GameLogic.h"
 #endif
@@ -81,6 +84,10 @@ namespace Engine
         static Audio::LogicAudioService audioService;
         Logic::GetServices().audio = &audioService;
 #endif
+#ifdef THISTLEWICK_HAS_Physics
+        g_physics = new Physics::System();
+        g_physics->Initialize();
+#endif
 #ifdef THISTLEWICK_HAS_Logic
         g_gameLogic = new Logic::GameLogic();
         g_gameLogic->Initialize();
@@ -141,6 +148,7 @@ namespace Engine
 #if defined(THISTLEWICK_HAS_Audio) && defined(THISTLEWICK_HAS_Logic)
         Logic::GetServices().audio = nullptr;
 #endif
+        g_physics = nullptr;
         EventManager::Destroy();
         m_eventManager = nullptr;
         delete g_factory;

@@ -55,7 +55,8 @@ TEST(ContentLevel, PrototypeLoadsThroughTheEngineAndFactory)
         ++built;
         EXPECT_EQ(object->m_position.x, source.transform.position[0]) << source.name;
         EXPECT_EQ(object->m_position.y, source.transform.position[1]) << source.name;
-        EXPECT_EQ(object->m_right.z, source.transform.right[2]) << source.name;
+        // A body rewrites its object's axes from its own rotation: equal to the last bits or so.
+        EXPECT_NEAR(object->m_right.z, source.transform.right[2], 1e-6f) << source.name;
         EXPECT_EQ(object->m_scale.x, source.transform.scale[0]) << source.name;
         EXPECT_EQ(object->m_components.size(), source.components.size()) << source.name;
         EXPECT_FALSE(object->m_inactive);
