@@ -1,0 +1,69 @@
+// The game's own level through the engine object: its bodies fall and land once play runs.
+
+#include "Physics/Body.h"
+
+#include "builder/Resources.h"
+#include "records/Records.h"
+
+#include "Engine/Communications.h"
+#include "Engine/Engine.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/Factory.h"
+#include "Engine/Globals.h"
+#include "Engine/LevelManager.h"
+#include "Engine/Object.h"
+#include "../Engine/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+TEST(PrototypeLevel, BodiesFallAndLandWhilePlayRuns)
+{
+    const char* sourceDir = std::getenv("THISTLEWICK_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    TestSupport::TempFolder folder;
+    Builder::RecordRegistry records;
+    Builder::RegisterAllRecords(records);
+    Builder::BuildResources(std::string(sourceDir) + "/content", folder.Path() + "/Resources", records);
+
+    auto* engine = new Engine::CEngine();
+    Engine::SetProgramFolder(folder.Path() + "/");
+    engine->Init();
+    ASSERT_NE(Engine::g_physics, nullptr);
+    ASSERT_TRUE(LoadLevel("Prototype.level", GetLevelInfo()));
+    // The player is built only once every system its components need exists in this build.
+    Engine::Object* player = Engine::GetFactory()->GetObject(Engine::Hash("Player"));
+    Engine::Object* crate = Engine::GetFactory()->GetObject(Engine::Hash("Crate"));
+    ASSERT_NE(crate, nullptr);
+    const float startY = crate->m_position.y;
+
+    // Paused at start: frames leave the bodies alone.
+    for (int i = 0; i < 5; ++i)
+        engine->Frame();
+    EXPECT_EQ(crate->m_position.y, startY);
+
+    // Play: about three seconds of frames, one fixed step each once the accumulator is warm.
+    Engine::Send<Engine::TimerEvent>();
+    const auto start = std::chrono::steady_clock::now();
+    int landedFrames = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3) && landedFrames < 600)
+    {
+        engine->Frame();
+        const Engine::Object* watched = player ? player : crate;
+        const bool resting = watched->m_velocity.y > -0.01f && watched->m_velocity.y < 0.01f && watched->m_position.y < startY - 10.0f;
+        landedFrames = resting ? landedFrames + 1 : 0;
+    }
+    // The floor's box reaches y = 19.69 (its scale times 19.69); the crate's box 20 below its
+    // centre, the player's 10.
+    EXPECT_GT(landedFrames, 0);
+    EXPECT_NEAR(crate->m_position.y, 39.69f, 2.0f);
+    if (player)
+    {
+        EXPECT_NEAR(player->m_position.y, 29.69f, 1.5f);
+    }
+
+    engine->Shutdown();
+    delete engine;
+}
