@@ -1,5 +1,6 @@
 #include "builder/Resources.h"
 
+#include "builder/GraphicsContent.h"
 #include "builder/LevelBuilder.h"
 #include "sounds/SoundBuilder.h"
 
@@ -33,5 +34,6 @@ namespace Builder
             WriteLevels(levels, records, (fs::path(resourcesFolder) / "Level").string());
         BuildSounds(contentFolder, resourcesFolder);
         BuildAudioSettings(contentFolder, resourcesFolder);
+        BuildGraphics(contentFolder, resourcesFolder);
     }
 }

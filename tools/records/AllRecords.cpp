@@ -8,5 +8,6 @@ namespace Builder
         RegisterLogicRecords(records);
         RegisterAudioRecords(records);
         RegisterPhysicsRecords(records);
+        RegisterGraphicsRecords(records);
     }
 }

@@ -10,6 +10,7 @@ namespace Builder
     void RegisterLogicRecords(RecordRegistry& records);
     void RegisterAudioRecords(RecordRegistry& records);
     void RegisterPhysicsRecords(RecordRegistry& records);
+    void RegisterGraphicsRecords(RecordRegistry& records);
 
     // Every record the game's content may use.
     void RegisterAllRecords(RecordRegistry& records);

@@ -1,0 +1,391 @@
+// The deferred renderer's effect: every pass of the frame is one technique here.
+//
+// Geometry ("Static", "Animated") draws into four targets at once: oColor0 colour (A16B16G16R16F),
+// oColor1 view-space normal packed 0..1 (X8B8G8R8), oColor2 view depth in world units (R32F; 0
+// where nothing was drawn, which the post-process reads as "sky"), oColor3 glow (A16B16G16R16F).
+// The light pass adds "DeferredAmbient" (full screen) and one "DeferredPoint" per light volume into
+// the light-accumulation target. The bloom chain reads its sources from device texture stages and
+// writes alpha 1 (its targets are blended source-alpha over a cleared target). "PostProcess" is
+// blended over the skybox by its alpha: 1 where geometry was drawn, the glow's brightness elsewhere.
+//
+// Matrices are the renderer's D3DX matrices (row vectors: v * M). Full-screen passes get only the
+// runtime's pre-transformed vertex program, which hands them vTexCoord0.
+
+@common
+float Luminance(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
+
+// ---------------------------------------------------------------- geometry
+@vertex StaticVS
+in vec4 aPosition;
+in vec4 aNormal;
+in vec4 aTexCoord0;
+uniform mat4 mWorld;
+uniform mat4 mView;
+uniform mat4 mProjection;
+uniform mat4 mWorldViewIT;
+out vec2 vUv;
+out vec3 vNormal;
+out vec3 vViewPos;
+void main()
+{
+    vec4 world = vec4(aPosition.xyz, 1.0) * mWorld;
+    vec4 view = world * mView;
+    gl_Position = view * mProjection;
+    vUv = aTexCoord0.xy;
+    vNormal = (vec4(aNormal.xyz, 0.0) * mWorldViewIT).xyz;
+    vViewPos = view.xyz;
+}
+
+@vertex AnimatedVS
+in vec4 aPosition;
+in vec4 aNormal;
+in vec4 aTexCoord0;
+in vec4 aBlendWeight;
+in vec4 aBlendIndices;
+uniform mat4 aBoneMatrices[48];
+uniform mat4 mWorld;
+uniform mat4 mView;
+uniform mat4 mProjection;
+uniform mat4 mWorldViewIT;
+out vec2 vUv;
+out vec3 vNormal;
+out vec3 vViewPos;
+void main()
+{
+    vec4 p = vec4(aPosition.xyz, 1.0);
+    vec4 n = vec4(aNormal.xyz, 0.0);
+    vec4 skinned = vec4(0.0);
+    vec4 normal = vec4(0.0);
+    for (int i = 0; i < 4; ++i)
+    {
+        int bone = clamp(int(aBlendIndices[i] + 0.5), 0, 47);
+        skinned += aBlendWeight[i] * (p * aBoneMatrices[bone]);
+        normal += aBlendWeight[i] * (n * aBoneMatrices[bone]);
+    }
+    vec4 view = vec4(skinned.xyz, 1.0) * mWorld * mView;
+    gl_Position = view * mProjection;
+    vUv = aTexCoord0.xy;
+    vNormal = (vec4(normal.xyz, 0.0) * mWorldViewIT).xyz;
+    vViewPos = view.xyz;
+}
+
+@fragment GeometryPS
+in vec2 vUv;
+in vec3 vNormal;
+in vec3 vViewPos;
+uniform bool bGlowMapped;
+uniform bool bNormalMapped;
+uniform float bloomFactor;
+uniform float fMinIllum;
+out vec4 oColor0;
+out vec4 oColor1;
+out vec4 oColor2;
+out vec4 oColor3;
+void main()
+{
+    vec4 colour = texture(sDiffuse, vUv);
+    vec3 n = normalize(vNormal);
+    if (dot(n, n) < 0.5)
+        n = vec3(0.0, 0.0, 1.0);
+    // Buildings get a faint window grid in their normals: their textures carry no normal map.
+    if (bNormalMapped && bloomFactor < 5.0)
+        n = normalize(n + 0.08 * vec3(sin(vUv.x * 60.0), sin(vUv.y * 60.0), 0.0));
+    vec3 glow = bGlowMapped ? texture(sGlow, vUv).rgb : vec3(0.0);
+    glow *= bloomFactor / 1.5;
+    // The ribbon trails (bloom factor 10): u is the fade along the ribbon.
+    if (bloomFactor >= 5.0)
+        glow += colour.rgb * vUv.x * bloomFactor * 0.1;
+    oColor0 = vec4(max(colour.rgb, vec3(fMinIllum)), 1.0);
+    oColor1 = vec4(n * 0.5 + 0.5, 1.0);
+    oColor2 = vec4(max(-vViewPos.z, 1e-4), 0.0, 0.0, 1.0);
+    oColor3 = vec4(glow, 1.0);
+}
+
+@sampler sDiffuse
+texture tDiffuse
+MinFilter Linear
+MagFilter Linear
+MipFilter Linear
+AddressU Wrap
+AddressV Wrap
+
+@sampler sGlow
+texture tGlow
+MinFilter Linear
+MagFilter Linear
+AddressU Wrap
+AddressV Wrap
+
+@technique Static
+vertex StaticVS
+fragment GeometryPS
+
+@technique Animated
+vertex AnimatedVS
+fragment GeometryPS
+
+// ---------------------------------------------------------------- lights
+@sampler sColour
+texture tDiffuse
+MinFilter Point
+MagFilter Point
+AddressU Clamp
+AddressV Clamp
+
+@sampler sNormals
+texture tNormals
+MinFilter Point
+MagFilter Point
+AddressU Clamp
+AddressV Clamp
+
+@sampler sDepth
+texture tDepth
+MinFilter Point
+MagFilter Point
+AddressU Clamp
+AddressV Clamp
+
+@sampler sGlowTarget
+texture tGlow
+MinFilter Point
+MagFilter Point
+AddressU Clamp
+AddressV Clamp
+
+@fragment AmbientPS
+in vec2 vTexCoord0;
+uniform float ambientPrevalence;
+uniform float fogStart;
+uniform bool darkenLevel;
+out vec4 oColor0;
+void main()
+{
+    float depth = texture(sDepth, vTexCoord0).r;
+    if (depth <= 0.0)
+        discard;
+    vec3 colour = texture(sColour, vTexCoord0).rgb;
+    vec3 glow = texture(sGlowTarget, vTexCoord0).rgb;
+    float ambient = ambientPrevalence * (darkenLevel ? 0.35 : 1.0);
+    vec3 lit = colour * ambient + glow;
+    // Far away the world fades into the haze of the sky.
+    float fog = clamp((depth - fogStart) / fogStart, 0.0, 1.0);
+    lit = mix(lit, vec3(0.55, 0.62, 0.72) * ambient, fog);
+    oColor0 = vec4(lit, 1.0);
+}
+
+@vertex VolumeVS
+in vec4 aPosition;
+uniform mat4 mWorld;
+uniform mat4 mView;
+uniform mat4 mProjection;
+out vec4 vClip;
+void main()
+{
+    vClip = vec4(aPosition.xyz, 1.0) * mWorld * mView * mProjection;
+    gl_Position = vClip;
+}
+
+@fragment PointPS
+in vec4 vClip;
+uniform mat4 mView;
+uniform mat4 mProjection;
+uniform float fRadius;
+uniform float lightIntensity;
+uniform vec4 vLightPos;
+uniform vec4 vColor;
+out vec4 oColor0;
+void main()
+{
+    vec2 ndc = vClip.xy / vClip.w;
+    // Clip y = +1 is the top row of the target, where v = 0.
+    vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
+    float depth = texture(sDepth, uv).r;
+    if (depth <= 0.0)
+        discard;
+    vec3 viewPos = vec3(ndc.x * depth / mProjection[0][0], ndc.y * depth / mProjection[1][1], -depth);
+    vec3 lightPos = (vLightPos * mView).xyz;
+    vec3 toLight = lightPos - viewPos;
+    float distance = length(toLight);
+    float range = max(2.0 * fRadius, 1e-3);
+    float attenuation = clamp(1.0 - distance / range, 0.0, 1.0);
+    vec3 n = normalize(texture(sNormals, uv).xyz * 2.0 - 1.0);
+    float diffuse = max(dot(n, toLight / max(distance, 1e-4)), 0.0);
+    vec3 colour = texture(sColour, uv).rgb;
+    oColor0 = vec4(colour * vColor.rgb * lightIntensity * diffuse * attenuation * attenuation, 0.0);
+}
+
+@technique DeferredAmbient
+fragment AmbientPS
+
+@technique DeferredPoint
+vertex VolumeVS
+fragment PointPS
+
+// ---------------------------------------------------------------- bloom
+@sampler sStage0
+stage 0
+MinFilter Linear
+MagFilter Linear
+AddressU Clamp
+AddressV Clamp
+
+@sampler sStage1
+stage 1
+MinFilter Point
+MagFilter Point
+AddressU Clamp
+AddressV Clamp
+
+@sampler sStage2
+stage 2
+MinFilter Linear
+MagFilter Linear
+AddressU Clamp
+AddressV Clamp
+
+@fragment BrightPS
+in vec2 vTexCoord0;
+uniform float fBrightPassThreshold;
+uniform vec4 tcDownSampleOffsets[16];
+out vec4 oColor0;
+void main()
+{
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i)
+        sum += texture(sStage0, vTexCoord0 + tcDownSampleOffsets[i].xy).rgb;
+    vec3 average = sum * 0.25;
+    float luminance = Luminance(average);
+    vec3 bright = luminance > fBrightPassThreshold ? average * ((luminance - fBrightPassThreshold) / luminance) : vec3(0.0);
+    oColor0 = vec4(bright, 1.0);
+}
+
+@fragment DownSamplePS
+in vec2 vTexCoord0;
+uniform vec4 tcDownSampleOffsets[16];
+out vec4 oColor0;
+void main()
+{
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 16; ++i)
+        sum += texture(sStage0, vTexCoord0 + tcDownSampleOffsets[i].xy).rgb;
+    oColor0 = vec4(sum / 16.0, 1.0);
+}
+
+@fragment HorizBlurPS
+in vec2 vTexCoord0;
+uniform float HBloomWeights[9];
+uniform float HBloomOffsets[9];
+out vec4 oColor0;
+void main()
+{
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 9; ++i)
+        sum += HBloomWeights[i] * texture(sStage0, vTexCoord0 + vec2(HBloomOffsets[i], 0.0)).rgb;
+    oColor0 = vec4(sum, 1.0);
+}
+
+@fragment VertBlurPS
+in vec2 vTexCoord0;
+uniform float VBloomWeights[9];
+uniform float VBloomOffsets[9];
+out vec4 oColor0;
+void main()
+{
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 9; ++i)
+        sum += VBloomWeights[i] * texture(sStage0, vTexCoord0 + vec2(0.0, VBloomOffsets[i])).rgb;
+    oColor0 = vec4(sum, 1.0);
+}
+
+@fragment GreyPS
+in vec2 vTexCoord0;
+uniform vec4 tcLumOffsets[4];
+out vec4 oColor0;
+void main()
+{
+    float sum = 0.0;
+    for (int i = 0; i < 4; ++i)
+        sum += Luminance(texture(sStage0, vTexCoord0 + tcLumOffsets[i].xy).rgb);
+    float average = clamp(sum * 0.25, 0.0, 1.0);
+    oColor0 = vec4(vec3(average), 1.0);
+}
+
+@fragment LumDownPS
+in vec2 vTexCoord0;
+uniform vec4 tcDSOffsets[9];
+out vec4 oColor0;
+void main()
+{
+    float sum = 0.0;
+    for (int i = 0; i < 9; ++i)
+        sum += texture(sStage0, vTexCoord0 + tcDSOffsets[i].xy).r;
+    oColor0 = vec4(vec3(sum / 9.0), 1.0);
+}
+
+@fragment FinalPS
+in vec2 vTexCoord0;
+uniform float g_rcp_bloom_tex_w;
+uniform float g_rcp_bloom_tex_h;
+uniform float fExposure;
+uniform float fGaussianScalar;
+out vec4 oColor0;
+void main()
+{
+    vec3 scene = texture(sStage0, vTexCoord0).rgb;
+    float average = texture(sStage1, vec2(0.5)).r;
+    vec2 offset = 0.5 * vec2(g_rcp_bloom_tex_w, g_rcp_bloom_tex_h);
+    vec3 bloom = 0.25 * (texture(sStage2, vTexCoord0 + vec2(-offset.x, -offset.y)).rgb +
+                         texture(sStage2, vTexCoord0 + vec2(offset.x, -offset.y)).rgb +
+                         texture(sStage2, vTexCoord0 + vec2(-offset.x, offset.y)).rgb +
+                         texture(sStage2, vTexCoord0 + vec2(offset.x, offset.y)).rgb);
+    // Brighter scenes are toned down a little, dark ones lifted; the blurred highlights add on top.
+    float exposure = fExposure / clamp(average + 0.35, 0.35, 1.35) * 1.2;
+    vec3 mapped = scene * exposure;
+    mapped = mapped / (1.0 + Luminance(mapped) * 0.25);
+    oColor0 = vec4(mapped + bloom * fGaussianScalar, 1.0);
+}
+
+@technique BrightProcess
+fragment BrightPS
+
+@technique DownSamplePass
+fragment DownSamplePS
+
+@technique HorizBlur
+fragment HorizBlurPS
+
+@technique VertBlur
+fragment VertBlurPS
+
+@technique GreyDS
+fragment GreyPS
+
+@technique DownSampleForLS
+fragment LumDownPS
+
+@technique FinalPass
+fragment FinalPS
+
+// ---------------------------------------------------------------- post-process
+@sampler sResult
+texture tDiffuse
+MinFilter Point
+MagFilter Point
+AddressU Clamp
+AddressV Clamp
+
+@fragment PostPS
+in vec2 vTexCoord0;
+out vec4 oColor0;
+void main()
+{
+    vec3 colour = texture(sResult, vTexCoord0).rgb;
+    float depth = texture(sDepth, vTexCoord0).r;
+    // Geometry covers the sky; elsewhere only the glow that bled past the edges shows.
+    float alpha = depth > 0.0 ? 1.0 : clamp(Luminance(colour) * 2.0, 0.0, 1.0);
+    oColor0 = vec4(colour, alpha);
+}
+
+@technique PostProcess
+fragment PostPS

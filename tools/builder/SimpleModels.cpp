@@ -1,0 +1,215 @@
+#include "builder/SimpleModels.h"
+
+#include "builder/BuildError.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Builder
+{
+    namespace
+    {
+        using V3 = std::array<float, 3>;
+
+        V3 Add(V3 a, V3 b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+        V3 Scale(V3 a, float s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+
+        // Appends one box; every vertex gets the given bone.
+        void AppendBox(const BoxPart& part, uint8_t bone, std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices)
+        {
+            const V3 h = Scale(part.size, 0.5f);
+            struct Face { V3 n, u, v; } faces[6] = {
+                {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+                {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+            };
+            static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const Face& f : faces)
+            {
+                const uint32_t first = uint32_t(vertices.size());
+                for (const auto& c : corners)
+                {
+                    ModelVertex vertex;
+                    V3 p = part.centre;
+                    for (int k = 0; k < 3; ++k)
+                        p[k] += (f.n[k] + c[0] * f.u[k] + c[1] * f.v[k]) * h[k];
+                    vertex.position = p;
+                    vertex.normal = f.n;
+                    vertex.uv = {(c[0] + 1) * 0.5f, 1 - (c[1] + 1) * 0.5f};
+                    vertex.weights = {1, 0, 0, 0};
+                    vertex.bones = {bone, 0, 0, 0};
+                    vertices.push_back(vertex);
+                }
+                for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+                    indices.push_back(first + i);
+            }
+        }
+
+        struct FigureBone
+        {
+            const char* name;
+            int32_t parent;
+            V3 joint; // relative to the parent's joint
+            BoxPart box; // in the bone's own frame, from its joint
+        };
+
+        const FigureBone Figure[] = {
+            {"hips", -1, {0, 0.95f, 0}, {{0.36f, 0.2f, 0.22f}, {0, 0, 0}}},
+            {"torso", 0, {0, 0.08f, 0}, {{0.44f, 0.55f, 0.26f}, {0, 0.3f, 0}}},
+            {"head", 1, {0, 0.6f, 0}, {{0.24f, 0.26f, 0.24f}, {0, 0.15f, 0}}},
+            {"l_arm", 1, {0.28f, 0.52f, 0}, {{0.12f, 0.55f, 0.12f}, {0, -0.26f, 0}}},
+            {"r_arm", 1, {-0.28f, 0.52f, 0}, {{0.12f, 0.55f, 0.12f}, {0, -0.26f, 0}}},
+            {"l_leg", 0, {0.11f, -0.05f, 0}, {{0.15f, 0.45f, 0.15f}, {0, -0.22f, 0}}},
+            {"l_foot", 5, {0, -0.45f, 0}, {{0.14f, 0.42f, 0.2f}, {0, -0.2f, -0.03f}}},
+            {"r_leg", 0, {-0.11f, -0.05f, 0}, {{0.15f, 0.45f, 0.15f}, {0, -0.22f, 0}}},
+            {"r_foot", 7, {0, -0.45f, 0}, {{0.14f, 0.42f, 0.2f}, {0, -0.2f, -0.03f}}},
+        };
+        constexpr int BoneCount = int(sizeof Figure / sizeof Figure[0]);
+
+        V3 JointInModel(int bone)
+        {
+            V3 p{0, 0, 0};
+            for (int b = bone; b >= 0; b = Figure[b].parent)
+                p = Add(p, Figure[b].joint);
+            return p;
+        }
+
+        // A rotation about x (swing forward and back) then z (out to the side), as a quaternion.
+        std::array<float, 4> Turn(float aboutX, float aboutZ)
+        {
+            const float sx = std::sin(aboutX * 0.5f), cx = std::cos(aboutX * 0.5f);
+            const float sz = std::sin(aboutZ * 0.5f), cz = std::cos(aboutZ * 0.5f);
+            // (sx, 0, 0, cx) then (0, 0, sz, cz): the Hamilton product qz * qx.
+            return {cz * sx, sz * sx, sz * cx, cz * cx};
+        }
+
+        struct PoseAt
+        {
+            float swingX[BoneCount] = {};
+            float swingZ[BoneCount] = {};
+            float hipsDrop = 0;
+        };
+
+        PoseAt Pose(const std::string& clip, float t)
+        {
+            PoseAt p;
+            const float phase = 2.0f * 3.14159265f * t / 1.2f;
+            const float s = std::sin(phase);
+            if (clip == "idle")
+            {
+                p.swingX[1] = 0.03f * s;
+                p.swingZ[3] = 0.08f;
+                p.swingZ[4] = -0.08f;
+                p.hipsDrop = 0.01f * (1 - std::cos(phase));
+            }
+            else if (clip == "run")
+            {
+                p.swingX[5] = 0.8f * s;
+                p.swingX[7] = -0.8f * s;
+                p.swingX[6] = -0.6f * std::max(0.0f, -s);
+                p.swingX[8] = -0.6f * std::max(0.0f, s);
+                p.swingX[3] = -0.6f * s;
+                p.swingX[4] = 0.6f * s;
+                p.swingX[1] = 0.15f;
+                p.hipsDrop = 0.05f * std::fabs(s);
+            }
+            else if (clip == "jump")
+            {
+                p.swingX[5] = 0.9f;
+                p.swingX[7] = 0.5f;
+                p.swingX[6] = -1.1f;
+                p.swingX[8] = -0.8f;
+                p.swingZ[3] = 2.4f;
+                p.swingZ[4] = -2.4f;
+            }
+            else if (clip == "grind")
+            {
+                p.hipsDrop = 0.2f + 0.02f * s;
+                p.swingX[5] = 0.6f;
+                p.swingX[7] = 0.6f;
+                p.swingX[6] = -0.9f;
+                p.swingX[8] = -0.9f;
+                p.swingZ[3] = 1.3f + 0.1f * s;
+                p.swingZ[4] = -1.3f - 0.1f * s;
+                p.swingZ[1] = 0.1f * s;
+            }
+            else if (clip == "fall")
+            {
+                p.swingX[5] = 0.3f * s;
+                p.swingX[7] = -0.3f * s;
+                p.swingZ[3] = 1.8f + 0.4f * s;
+                p.swingZ[4] = -1.8f + 0.4f * s;
+            }
+            else
+                throw BuildError("model", "unknown figure clip \"" + clip + "\" (idle, run, jump, grind or fall)");
+            return p;
+        }
+    }
+
+    ModelFileWriter MakeBoxes(const std::vector<BoxPart>& parts)
+    {
+        std::vector<ModelVertex> vertices;
+        std::vector<uint32_t> indices;
+        for (const BoxPart& part : parts)
+            AppendBox(part, 0, vertices, indices);
+        ModelFileWriter file;
+        file.Mesh(0, vertices, indices);
+        return file;
+    }
+
+    std::vector<ModelBone> FigureBones()
+    {
+        std::vector<ModelBone> bones;
+        for (int b = 0; b < BoneCount; ++b)
+        {
+            ModelBone bone;
+            bone.name = Figure[b].name;
+            bone.parent = Figure[b].parent;
+            bone.bindTranslation = JointInModel(b);
+            bone.inverseBindTranslation = Scale(JointInModel(b), -1.0f);
+            bones.push_back(bone);
+        }
+        return bones;
+    }
+
+    ModelClip FigureClip(const std::string& clip)
+    {
+        ModelClip result;
+        result.duration = 1.2f;
+        result.tracks.resize(BoneCount);
+        for (int k = 0; k <= 10; ++k)
+        {
+            const float t = 0.12f * float(k);
+            const PoseAt pose = Pose(clip, t);
+            for (int b = 0; b < BoneCount; ++b)
+            {
+                ModelKey key;
+                key.time = t;
+                key.position = Figure[b].joint;
+                if (b == 0)
+                    key.position[1] -= pose.hipsDrop;
+                key.rotation = Turn(pose.swingX[b], pose.swingZ[b]);
+                result.tracks[size_t(b)].push_back(key);
+            }
+        }
+        return result;
+    }
+
+    ModelFileWriter MakeFigure(const std::string& clip)
+    {
+        ModelClip animation = FigureClip(clip); // checks the name first
+        std::vector<ModelVertex> vertices;
+        std::vector<uint32_t> indices;
+        for (int b = 0; b < BoneCount; ++b)
+        {
+            BoxPart part = Figure[b].box;
+            part.centre = Add(part.centre, JointInModel(b));
+            AppendBox(part, uint8_t(b), vertices, indices);
+        }
+        ModelFileWriter file;
+        file.Mesh(1, vertices, indices);
+        file.Skeleton(FigureBones());
+        file.Animation(animation);
+        return file;
+    }
+}

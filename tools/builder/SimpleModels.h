@@ -1,0 +1,32 @@
+#pragma once
+// The game's own simple models, made in code: boxes and a jointed figure with a skeleton and clips.
+//
+// Boxes are static (vertex format 0): every face has its own four vertices with the face's normal,
+// u across and v down the face, wound so that (b - a) x (c - a) points out of the box. The figure
+// (vertex format 1) is nine boxes, each bound wholly to one bone: hips (root), torso, head, both
+// arms, both legs and the feet "l_foot" and "r_foot" (the ribbon trails follow those). It faces -z,
+// stands on y = 0 and is 1.8 units tall. Its clips are named: "idle", "run", "jump", "grind",
+// "fall"; each runs 1.2 s with keys every 0.12 s.
+
+#include "builder/ModelFileWriter.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace Builder
+{
+    struct BoxPart
+    {
+        std::array<float, 3> size{1, 1, 1};
+        std::array<float, 3> centre{0, 0, 0};
+    };
+
+    ModelFileWriter MakeBoxes(const std::vector<BoxPart>& parts);
+    // Throws BuildError for a clip name outside the list above.
+    ModelFileWriter MakeFigure(const std::string& clip);
+
+    // The figure's bones and one clip, apart (tests pose them).
+    std::vector<ModelBone> FigureBones();
+    ModelClip FigureClip(const std::string& clip);
+}
