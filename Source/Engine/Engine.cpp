@@ -21,6 +21,9 @@
 #ifdef THISTLEWICK_HAS_Logic
 #include "Logic/GameLogic.h"
 #endif
+#ifdef THISTLEWICK_HAS_Graphics
+#include "Graphics/CameraMan.h"
+#endif
 #if defined(THISTLEWICK_HAS_Audio) && defined(THISTLEWICK_HAS_Logic)
 #include "Audio/LogicAudioService.h"
 #endif
@@ -96,6 +99,10 @@ namespace Engine
         g_input = new nInput::Input(m_hwnd);
         g_input->Initialize();
 #endif
+#ifdef THISTLEWICK_HAS_Graphics
+        g_cameraMan = new CameraMan();
+        g_cameraMan->Initialize();
+#endif
 
         // The update list, in update order; systems this build does not make are left out.
         for (ISystem* system : {static_cast<ISystem*>(g_window), g_editor, g_input, g_physics, g_audioEngine,
@@ -149,6 +156,8 @@ namespace Engine
         Logic::GetServices().audio = nullptr;
 #endif
         g_physics = nullptr;
+        g_gameLogic = nullptr;
+        g_cameraMan = nullptr;
         EventManager::Destroy();
         m_eventManager = nullptr;
         delete g_factory;

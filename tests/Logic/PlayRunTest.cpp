@@ -1,0 +1,234 @@
+// The player played through physics and logic on a builder-made level: a scripted input sequence
+// runs, jumps and lands the player, and walks it onto and off a lethal box.
+
+#include "Logic/AgentState.h"
+#include "Logic/GameLogic.h"
+#include "Logic/PlayerComponent.h"
+
+#include "LevelFixture.h"
+
+#include "Physics/Body.h"
+#include "Physics/PhysicsSystem.h"
+
+
+namespace
+{
+    using LogicTest::AgentSource;
+    using LogicTest::MakeObject;
+    using LogicTest::PlayerSource;
+
+    constexpr float kDt = 1.0f / 60.0f;
+
+    Builder::ComponentSource Box(float mass, const char* shape, std::vector<float> values = {})
+    {
+        nlohmann::json fields = {{"mass", mass}, {"shape", shape}};
+        if (!values.empty())
+            fields["values"] = values;
+        return {"PhysicsComponent", fields};
+    }
+
+    Builder::ObjectSource Scaled(Builder::ObjectSource object, Builder::Vec3 scale)
+    {
+        object.transform.scale = scale;
+        return object;
+    }
+
+    class PlayRun : public LogicTest::LevelFixture
+    {
+    protected:
+        void MakeSystemsBeforeLogic() override
+        {
+            physics = std::make_unique<Physics::System>();
+            Engine::g_physics = physics.get();
+            physics->Initialize();
+        }
+        void DestroySystemsAfterLogic() override
+        {
+            physics.reset();
+            Engine::g_physics = nullptr;
+        }
+
+        // One running frame as the engine runs it: the factory's pending work, then physics, then logic.
+        void Frame()
+        {
+            factory->Update();
+            physics->Update(kDt);
+            logic->Update(kDt);
+        }
+
+        // Floor top at y = 19.69; a lethal pad 4 high from z -190 to -270 on the path the player runs
+        // (forward is -z at the start yaw); a wall to the player's right, from x = 90 on.
+        void LoadCourse()
+        {
+            Load({
+                Scaled(MakeObject("Floor", {0, 0, 0}, {Box(0, "CollisionBox")}), {200, 1, 200}),
+                MakeObject("Player", {0, 40, 0}, {PlayerSource(), Box(100, "PlayerCollisionBox", {5, 10, 5, 6, 11, 6})}),
+                MakeObject("Spikes", {0, 21.69f, -230}, {AgentSource(true), Box(0, "ExtentsDefinedBox", {400, 20, 400})}),
+                MakeObject("Wall", {100, 69.69f, 0}, {Box(0, "ExtentsDefinedBox", {100, 500, 1000})}),
+            });
+            player = Find("Player");
+            ASSERT_NE(player, nullptr);
+            ASSERT_NE(Player(), nullptr);
+        }
+
+        // Frames until the player stands on something (at most `limit`); the frames run.
+        int UntilGrounded(int limit)
+        {
+            for (int f = 1; f <= limit; ++f)
+            {
+                Frame();
+                if (Player()->m_groundContacts > 0)
+                    return f;
+            }
+            return -1;
+        }
+
+        void Hold(D3DXVECTOR2 stick, int frames)
+        {
+            fakes.input.move = stick;
+            for (int f = 0; f < frames; ++f)
+                Frame();
+        }
+
+        // One frame with the jump button newly pressed.
+        void PressJump()
+        {
+            fakes.input.jump = true;
+            Frame();
+            fakes.input.jump = false;
+        }
+
+        std::unique_ptr<Physics::System> physics;
+        Engine::Object* player = nullptr;
+    };
+
+    const D3DXVECTOR2 kForward(0, 1);
+    const D3DXVECTOR2 kRight(1, 0);
+    const D3DXVECTOR2 kNone(0, 0);
+}
+
+TEST_F(PlayRun, FallsLandsRunsAndJumps)
+{
+    LoadCourse();
+    const int landed = UntilGrounded(120);
+    ASSERT_GT(landed, 0);
+    EXPECT_NEAR(Player()->m_contactNormal.y, 1.0f, 0.01f) << "the floor's top face";
+    Hold(kNone, 5);
+    EXPECT_EQ(Player()->m_state, AgentState::Idle);
+    EXPECT_FALSE(player->m_airborne);
+    EXPECT_NEAR(player->m_position.y, 29.69f, 0.1f);
+
+    Player()->m_sounds = {{AgentState::Moving, 70}, {AgentState::Jump, 50}, {AgentState::Shake, 90}};
+    fakes.audio.played.clear();
+    Hold(kForward, 40);
+    EXPECT_EQ(Player()->m_state, AgentState::Moving);
+    EXPECT_EQ(fakes.audio.played.back(), 90u);
+    EXPECT_EQ(fakes.audio.played[fakes.audio.played.size() - 2], 70u) << "steps while running on the ground";
+    EXPECT_LT(player->m_position.z, -20.0f) << "forward is -z at the start yaw";
+    EXPECT_NEAR(player->m_position.x, 0.0f, 0.01f);
+    EXPECT_LT(player->m_velocity.z, -32.0f);
+
+    PressJump();
+    EXPECT_TRUE(Player()->m_jumping);
+    EXPECT_EQ(Player()->m_state, AgentState::Jump);
+
+    // The take-off floor is still touched in the next step; the flag outlives it.
+    Frame();
+    EXPECT_EQ(Player()->m_groundContacts, 1);
+    EXPECT_TRUE(Player()->m_jumping);
+    EXPECT_GT(player->m_velocity.y, 0.0f);
+
+    int frames = 0;
+    bool descended = false;
+    while (Player()->m_groundContacts == 0 || frames == 0)
+    {
+        ASSERT_TRUE(Player()->m_jumping) << "frame " << frames << " of the jump";
+        ASSERT_EQ(Player()->m_state, AgentState::Jump) << "frame " << frames << " of the jump";
+        descended = descended || player->m_velocity.y < 0.0f;
+        Frame();
+        ASSERT_LT(++frames, 200) << "never landed";
+    }
+    EXPECT_TRUE(descended);
+    EXPECT_EQ(fakes.audio.played[fakes.audio.played.size() - 4], 50u) << "the jump sound through the jump";
+    EXPECT_GT(frames, 60) << "a jump of about a second and a half";
+    EXPECT_FALSE(Player()->m_jumping) << "cleared on the ground after the jump";
+    EXPECT_EQ(Player()->m_state, AgentState::Moving);
+    EXPECT_FALSE(factory->IsRespawnPending());
+}
+
+TEST_F(PlayRun, AWallStopsTheRunAndIsNoGround)
+{
+    LoadCourse();
+    ASSERT_GT(UntilGrounded(120), 0);
+    Hold(kRight, 120);
+    EXPECT_EQ(Player()->m_groundContacts, 1) << "the floor only";
+    EXPECT_NEAR(Player()->m_contactNormal.x, -1.0f, 0.01f) << "the wall's face toward the player";
+    EXPECT_EQ(Player()->m_contactNormal.y, 0.0f);
+    EXPECT_LT(player->m_position.x, 90.0f);
+    EXPECT_GT(player->m_position.x, 80.0f);
+    EXPECT_EQ(logic->m_triggers.Get(Id("Wall")), 1);
+    EXPECT_EQ(logic->m_triggers.Get(Id("Floor")), 1);
+}
+
+TEST_F(PlayRun, LethalLandingSparesTheJumpAndWalkingOffRespawns)
+{
+    LoadCourse();
+    ASSERT_GT(UntilGrounded(120), 0);
+    Hold(kNone, 5);
+    const D3DXVECTOR3 start = player->m_position;
+    factory->SetCheckpoint(Id("Player"), -1.5707964f, 0.0);
+
+    Hold(kForward, 78);
+    ASSERT_GT(player->m_position.z, -100.0f);
+    PressJump();
+    ASSERT_TRUE(Player()->m_jumping);
+
+    // Land on the pad during the jump: no respawn. (The trigger box overlaps it first: value 2.)
+    int frames = 0;
+    while (logic->m_triggers.Get(Id("Spikes")) != 1)
+    {
+        Frame();
+        ASSERT_FALSE(factory->IsRespawnPending()) << "frame " << frames;
+        ASSERT_LT(++frames, 200) << "never reached the pad";
+    }
+    EXPECT_GT(player->m_position.y, 30.0f) << "on top of the pad";
+    EXPECT_FALSE(Player()->m_jumping) << "landed";
+    EXPECT_FALSE(factory->IsRespawnPending());
+    Player()->m_elapsed = 100.0f;
+
+    // Run on and off its far edge: the contact ends outside a jump.
+    frames = 0;
+    while (!factory->IsRespawnPending())
+    {
+        Hold(kForward, 1);
+        ASSERT_LT(++frames, 120) << "never left the pad";
+    }
+    EXPECT_LT(player->m_position.z, -260.0f);
+    EXPECT_EQ(logic->m_triggers.Size(), 1u) << "the table was cleared by the request";
+
+    Hold(kNone, 1); // the factory carries the respawn out; the velocity is kept, for one step here
+    EXPECT_FALSE(factory->IsRespawnPending());
+    EXPECT_NEAR(player->m_position.x, start.x, 1.0f);
+    EXPECT_NEAR(player->m_position.z, start.z, 3.0f);
+    EXPECT_GT(player->m_position.y, start.y + 25.0f) << "respawned above the checkpoint";
+    EXPECT_EQ(Player()->m_elapsed, 0.0f + kDt);
+    EXPECT_EQ(Player()->m_groundContacts, 0);
+
+    ASSERT_GT(UntilGrounded(120), 0);
+    EXPECT_NEAR(player->m_position.y, start.y, 1.0f);
+}
+
+TEST_F(PlayRun, RunningIntoTheLethalPadRespawnsAtOnce)
+{
+    LoadCourse();
+    ASSERT_GT(UntilGrounded(120), 0);
+    factory->SetCheckpoint(Id("Player"), -1.5707964f, 0.0);
+    int frames = 0;
+    while (!factory->IsRespawnPending())
+    {
+        Hold(kForward, 1);
+        ASSERT_LT(++frames, 300) << "never reached the pad";
+    }
+    EXPECT_GT(player->m_position.z, -196.0f) << "at the pad's near side";
+    EXPECT_LT(Player()->m_contactNormal.y, 0.7f) << "a side contact";
+}
