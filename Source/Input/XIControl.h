@@ -1,0 +1,41 @@
+#pragma once
+// One XInput game pad as a control.
+//
+// Pads are claimed in turn: a new pad control claims the pad index equal to the number of pads
+// claimed so far, when a pad is connected there, and is valid only if it claimed one; it is named
+// "XBOX360 Controller n" with n = index + 1. The count is process-wide and drops when a control
+// that claimed an index goes (a control that claimed nothing leaves it alone).
+//
+// Update reads the pad's state; a pad that reports itself gone (1167) sends Engine::ControllerLost
+// and reads as idle. Sticks give a direction, not a magnitude: a unit vector once the stick leaves
+// its neutral zone (7849 for the left stick, 8689 for the right), zero inside it.
+
+#include "Input/Control.h"
+
+#include "Platform/XInput.h"
+
+namespace Engine::nInput
+{
+    class XIControl : public Control
+    {
+    public:
+        XIControl();
+        ~XIControl() override;
+
+        void Reset() override { m_isReady = true; }
+        void Update(float dt) override;
+        int IsDown(int action) override;
+        bool IsTriggered(int action) override;
+        bool IsReleased(int action) override;
+        void GetAxis(D3DXVECTOR2* out, int stick) override;
+        bool IsConnected() override;
+
+        // How many pad indices live pad controls hold.
+        static int ClaimedPadCount();
+
+        int m_padIndex = -1;
+        Platform::XINPUT_STATE m_padState;
+        Platform::XINPUT_STATE m_previousPadState;
+        Platform::XINPUT_VIBRATION m_vibration;
+    };
+}

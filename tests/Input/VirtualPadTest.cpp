@@ -1,0 +1,168 @@
+// Pads through the XInput stand-in over SDL, plugged in as SDL virtual game controllers.
+
+#include "InputFixture.h"
+
+#include "Input/Action.h"
+#include "Input/Control.h"
+
+#include "Platform/Desktop.h"
+#include "Platform/VirtualPad.h"
+#include "Platform/XInput.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Platform;
+
+namespace
+{
+    struct SdlPadsTest : ::testing::Test
+    {
+        void SetUp() override { previous = SetPadSource(nullptr); }
+        void TearDown() override
+        {
+            SetPadSource(previous);
+            EndVideo();
+        }
+
+        static bool Connected(DWORD index)
+        {
+            XINPUT_CAPABILITIES caps;
+            return XInputGetCapabilities(index, XINPUT_FLAG_GAMEPAD, &caps) == ERROR_SUCCESS;
+        }
+
+        static XINPUT_GAMEPAD Read(DWORD index)
+        {
+            XINPUT_STATE state;
+            EXPECT_EQ(XInputGetState(index, &state), ERROR_SUCCESS);
+            return state.Gamepad;
+        }
+
+        PadSource* previous = nullptr;
+    };
+
+    struct InputOnSdlPads : TestSupport::InputFixture
+    {
+        void SetUp() override
+        {
+            InputFixture::SetUp();
+            SetPadSource(nullptr);
+        }
+        void TearDown() override
+        {
+            InputFixture::TearDown();
+            EndVideo();
+        }
+    };
+}
+
+TEST_F(SdlPadsTest, ValuesArriveConvertedAtTheNextUpdate)
+{
+    EXPECT_FALSE(Connected(0));
+    XINPUT_STATE state;
+    EXPECT_EQ(XInputGetState(0, &state), ERROR_DEVICE_NOT_CONNECTED);
+
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Plugged());
+    EXPECT_TRUE(Connected(0));
+    EXPECT_FALSE(Connected(1));
+
+    pad.SetButton(PadButton::A, true);
+    pad.SetButton(PadButton::Start, true);
+    pad.SetButton(PadButton::DpadLeft, true);
+    pad.SetAxis(PadAxis::LeftX, -32768);
+    pad.SetAxis(PadAxis::LeftY, -32768);  // SDL: up
+    pad.SetAxis(PadAxis::RightX, 12000);
+    pad.SetAxis(PadAxis::RightY, 20000);  // SDL: down
+    pad.SetAxis(PadAxis::TriggerRight, 32767);
+    EXPECT_EQ(Read(0).wButtons, 0); // not before SDL's next joystick update
+    PumpEvents();
+
+    XINPUT_STATE first;
+    ASSERT_EQ(XInputGetState(0, &first), ERROR_SUCCESS);
+    const XINPUT_GAMEPAD g = first.Gamepad;
+    EXPECT_EQ(g.wButtons, XINPUT_GAMEPAD_A | XINPUT_GAMEPAD_START | XINPUT_GAMEPAD_DPAD_LEFT);
+    EXPECT_EQ(g.sThumbLX, -32768);
+    EXPECT_EQ(g.sThumbLY, 32767);  // up is positive, and -(-32768) saturates
+    EXPECT_EQ(g.sThumbRX, 12000);
+    EXPECT_EQ(g.sThumbRY, -20000);
+    EXPECT_EQ(g.bRightTrigger, 255);
+    EXPECT_EQ(g.bLeftTrigger, 0);
+
+    // The packet number moves only when the state does.
+    XINPUT_STATE again;
+    ASSERT_EQ(XInputGetState(0, &again), ERROR_SUCCESS);
+    EXPECT_EQ(again.dwPacketNumber, first.dwPacketNumber);
+    pad.SetButton(PadButton::A, false);
+    PumpEvents();
+    ASSERT_EQ(XInputGetState(0, &again), ERROR_SUCCESS);
+    EXPECT_NE(again.dwPacketNumber, first.dwPacketNumber);
+
+    // Disabled, a pad reads idle but stays connected.
+    XInputEnable(false);
+    EXPECT_EQ(Read(0).wButtons, 0);
+    EXPECT_TRUE(Connected(0));
+    XInputEnable(true);
+    EXPECT_NE(Read(0).wButtons, 0);
+
+    XINPUT_VIBRATION stop;
+    EXPECT_EQ(XInputSetState(0, &stop), ERROR_SUCCESS);
+    EXPECT_EQ(XInputSetState(1, &stop), ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(XInputGetState(4, &again), ERROR_BAD_ARGUMENTS);
+}
+
+TEST_F(SdlPadsTest, PadsKeepTheirSlotsWhenOthersGo)
+{
+    auto a = std::make_unique<VirtualPad>();
+    auto b = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(a->Plugged() && b->Plugged());
+    EXPECT_TRUE(Connected(0));
+    EXPECT_TRUE(Connected(1));
+    b->SetButton(PadButton::Y, true);
+    PumpEvents();
+    EXPECT_EQ(Read(1).wButtons, XINPUT_GAMEPAD_Y);
+
+    // The first goes: SDL's device indices shift, the slots do not.
+    a.reset();
+    PumpEvents();
+    EXPECT_FALSE(Connected(0));
+    EXPECT_TRUE(Connected(1));
+    EXPECT_EQ(Read(1).wButtons, XINPUT_GAMEPAD_Y);
+
+    // A new pad takes the free slot.
+    VirtualPad c;
+    c.SetButton(PadButton::X, true);
+    PumpEvents();
+    EXPECT_TRUE(Connected(0));
+    EXPECT_EQ(Read(0).wButtons, XINPUT_GAMEPAD_X);
+    EXPECT_EQ(Read(1).wButtons, XINPUT_GAMEPAD_Y);
+}
+
+TEST_F(InputOnSdlPads, AVirtualPadTakesOverPausesAndIsLost)
+{
+    StartInput();
+    Frame();
+    ASSERT_EQ(Current(), "Keyboard");
+
+    auto pad = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(pad->Plugged());
+    FramesPastPadScan();
+    ASSERT_EQ(Current(), "XBOX360 Controller 1");
+
+    pad->SetAxis(PadAxis::LeftY, -30000); // pushed up
+    pad->SetButton(PadButton::Start, true);
+    PumpEvents();
+    Frame();
+    EXPECT_EQ(events.Take(), std::vector<std::string>{"pause"});
+    D3DXVECTOR2 axis;
+    input->GetAxis(&axis, Engine::nInput::MoveStick);
+    EXPECT_NEAR(axis.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(axis.y, 1.0f, 0.005f);
+
+    pad.reset();
+    PumpEvents();
+    Frame();
+    EXPECT_EQ(events.Take(), std::vector<std::string>{"lost"});
+    EXPECT_EQ(Current(), "Keyboard");
+}
