@@ -1,6 +1,8 @@
-// make_resources <content folder> <Resources folder>: builds the game's data from its sources.
+// make_resources <content folder> <Resources folder> [<GUI library data folder>]: builds the game's
+// data from its sources; with the GUI library's data folder, the GUI data too.
 
 #include "builder/BuildError.h"
+#include "builder/GuiData.h"
 #include "builder/Resources.h"
 #include "records/Records.h"
 
@@ -9,9 +11,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf(stderr, "usage: make_resources <content folder> <Resources folder>\n");
+        std::fprintf(stderr, "usage: make_resources <content folder> <Resources folder> [<GUI library data folder>]\n");
         return 2;
     }
     try
@@ -19,6 +21,8 @@ int main(int argc, char** argv)
         Builder::RecordRegistry records;
         Builder::RegisterAllRecords(records);
         Builder::BuildResources(argv[1], argv[2], records);
+        if (argc == 4)
+            Builder::BuildGuiData(std::string(argv[1]) + "/GUI", argv[3], std::string(argv[2]) + "/Level/Resources/datafiles");
     }
     catch (const std::exception& e)
     {

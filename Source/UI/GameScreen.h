@@ -1,0 +1,75 @@
+#pragma once
+// The game screen: shown while the game is played.
+//
+// Over the 3D scene it shows the time left (the player's time limit minus its elapsed time, "%f",
+// 500000.000000 without a player). It owns three windows that stay hidden during play: the pause
+// menu (Resume, Restart, Options, Controls, Credits, Quit), the quit confirmation and the
+// lost-controller popup.
+//
+// The world runs only while the frame timer runs, and every pause and resume here is an
+// Engine::TimerEvent, which toggles it; the audio pause is toggled alongside. The pause menu stops
+// the clock when it opens from hidden and starts it on Resume; the popup stops it when it opens and
+// starts it on Ok, each on its own. Leaving the screen from the pause menu (Options, Controls,
+// Credits) records that the menu was showing, and the next Load shows it again without toggling
+// anything, so the world stays paused; leaving during play (win, lose) records that it was hidden,
+// and the next Load starts the clock if it is stopped.
+
+#include "UI/UIScreen.h"
+
+namespace CEGUI
+{
+    class Window;
+}
+
+namespace Engine
+{
+    class BaseEvent;
+}
+
+namespace GUI
+{
+    class GameScreen : public UIScreen
+    {
+    public:
+        explicit GameScreen(UIManager* manager);
+        ~GameScreen() override;
+        void Load() override;
+        void Update(float dt) override;
+        void Unload() override;
+
+        bool OnPause(Engine::BaseEvent* event);
+        bool OnControllerLost(Engine::BaseEvent* event);
+
+        void Resume();
+        void Restart();
+        void ShowConfirm();
+        void HideConfirm();
+        void Quit();
+
+        bool PauseOnReturn() const { return m_pauseOnReturn; }
+        bool IsActive() const { return m_active; }
+        CEGUI::Window* TimerText() const { return m_timerText; }
+
+    private:
+        static void QuitThunk(void* screen);
+        static void HideConfirmThunk(void* screen);
+        CEGUI::Window* PauseMenu() const;
+        void EnablePauseButtons(bool enable);
+
+        CEGUI::Window* m_confirm = nullptr;
+        CEGUI::Window* m_lostControl = nullptr;
+        CEGUI::Window* m_root = nullptr;
+        CEGUI::Window* m_timerText = nullptr;
+        bool m_pauseOnReturn = false;
+        bool m_okClicked = false;
+        bool m_active = false;
+        ButtonSlot m_resume;
+        ButtonSlot m_restart;
+        ButtonSlot m_options;
+        ButtonSlot m_controls;
+        ButtonSlot m_quit;
+        ButtonSlot m_credits;
+        ScreenCallback m_yesCallback;
+        ScreenCallback m_noCallback;
+    };
+}
