@@ -1,0 +1,162 @@
+// The game screen: the time left, the pause menu and its ways out, the lost-controller popup.
+
+#include "GuiFixture.h"
+
+#include "UI/GameScreen.h"
+
+#include <CEGUI/CEGUI.h>
+
+namespace UITest
+{
+    using GUI::ScreenId;
+
+    TEST_F(GuiTest, TimeLeftWithSixDecimals)
+    {
+        StartPlaying();
+        ASSERT_NE(Find("Root/Timer"), nullptr);
+        EXPECT_EQ(Find("Root/Timer")->getType(), "TaharezLook/StaticText");
+        Frame();
+        EXPECT_EQ(Find("Root/Timer")->getText(), "500000.000000") << "no player component";
+        services->hasPlayer = true;
+        services->timeLeft = 87.25f;
+        Frame();
+        EXPECT_EQ(Find("Root/Timer")->getText(), "87.250000");
+        EXPECT_FALSE(Visible("Root/Pause"));
+        EXPECT_FALSE(Visible("Root/LostControl"));
+        EXPECT_FALSE(Visible("Root/Confirm"));
+    }
+
+    TEST_F(GuiTest, PauseOpensTheMenuOnceAndResumeRunsTheWorld)
+    {
+        StartPlaying();
+        Engine::Send<Engine::PauseEvent>();
+        EXPECT_TRUE(Visible("Root/Pause"));
+        EXPECT_FALSE(WorldRunning());
+        EXPECT_EQ(services->pauseToggles, 1);
+
+        Engine::Send<Engine::PauseEvent>(); // already open: only shown again
+        EXPECT_FALSE(WorldRunning());
+        EXPECT_EQ(services->pauseToggles, 1);
+
+        Click("Root/Pause/Resume");
+        Frame();
+        EXPECT_FALSE(Visible("Root/Pause"));
+        EXPECT_TRUE(WorldRunning());
+        EXPECT_EQ(services->pauseToggles, 2);
+        EXPECT_EQ(events.notPauseEvents, 1);
+        EXPECT_FALSE(services->cursorFree);
+        EXPECT_TRUE(services->recentre);
+    }
+
+    TEST_F(GuiTest, OptionsAndBackKeepsTheWorldPaused)
+    {
+        StartPlaying();
+        Engine::Send<Engine::PauseEvent>();
+        const int toggles = services->pauseToggles;
+        const int timerEvents = events.timerEvents;
+        Click("Root/Pause/Options");
+        Frame();
+        ASSERT_TRUE(Showing(ScreenId::Settings));
+        Click("Root/Settings/Return");
+        Frame();
+        ASSERT_TRUE(Showing(ScreenId::Game));
+        EXPECT_TRUE(Visible("Root/Pause")) << "the pause menu is shown again";
+        EXPECT_FALSE(WorldRunning());
+        EXPECT_EQ(services->pauseToggles, toggles) << "the audio stays paused";
+        EXPECT_EQ(events.timerEvents, timerEvents);
+
+        Click("Root/Pause/Resume");
+        Frame();
+        EXPECT_TRUE(WorldRunning());
+        EXPECT_EQ(services->pauseToggles, toggles + 1);
+    }
+
+    TEST_F(GuiTest, ControlsFromThePauseMenuReturnsToIt)
+    {
+        StartPlaying();
+        Engine::Send<Engine::PauseEvent>();
+        Click("Root/Pause/Controls");
+        Frame();
+        ASSERT_TRUE(Showing(ScreenId::Controls));
+        EXPECT_EQ(Find("Root/Controls")->getProperty("Image"), "Controls/full_image");
+        Click("Root/Return");
+        Frame();
+        EXPECT_TRUE(Showing(ScreenId::Game));
+        EXPECT_TRUE(Visible("Root/Pause"));
+        EXPECT_FALSE(WorldRunning());
+    }
+
+    TEST_F(GuiTest, RestartClosesTheMenuAndAsksForTheRestart)
+    {
+        StartPlaying();
+        services->levelFile = "Prototype.level";
+        Engine::Send<Engine::PauseEvent>();
+        events.cleans.clear();
+        Click("Root/Pause/Restart");
+        Frame();
+        EXPECT_FALSE(Visible("Root/Pause"));
+        EXPECT_TRUE(WorldRunning());
+        ASSERT_EQ(events.cleans.size(), 1u);
+        EXPECT_EQ(events.cleans[0], (std::pair<std::string, int>{"Prototype.level", 0}));
+    }
+
+    TEST_F(GuiTest, QuitConfirmationOfThePauseMenu)
+    {
+        StartPlaying();
+        Engine::Send<Engine::PauseEvent>();
+        Click("Root/Pause/Quit");
+        Frame();
+        EXPECT_TRUE(Visible("Root/Confirm"));
+        EXPECT_FALSE(Enabled("Root/Pause/Resume"));
+        Click("Root/Confirm/No");
+        EXPECT_FALSE(Visible("Root/Confirm"));
+        EXPECT_TRUE(Enabled("Root/Pause/Resume"));
+        EXPECT_EQ(events.quitEvents, 0);
+        Click("Root/Pause/Quit");
+        Frame();
+        Click("Root/Confirm/Yes");
+        EXPECT_GE(events.quitEvents, 1);
+    }
+
+    TEST_F(GuiTest, LostControllerPopup)
+    {
+        StartPlaying();
+        Engine::Send<Engine::ControllerLost>();
+        EXPECT_TRUE(Visible("Root/LostControl"));
+        EXPECT_FALSE(WorldRunning());
+        EXPECT_TRUE(services->cursorFree);
+        const int timerEvents = events.timerEvents;
+        Engine::Send<Engine::ControllerLost>(); // already showing: nothing
+        EXPECT_EQ(events.timerEvents, timerEvents);
+
+        Click("Root/LostControl/Ok");
+        Frame();
+        EXPECT_FALSE(Visible("Root/LostControl"));
+        EXPECT_TRUE(WorldRunning());
+        EXPECT_TRUE(services->recentre);
+    }
+
+    TEST_F(GuiTest, PadLostWhilePausedRunsTheWorldBehindBothWindows)
+    {
+        StartPlaying();
+        Engine::Send<Engine::PauseEvent>();
+        ASSERT_FALSE(WorldRunning());
+        Engine::Send<Engine::ControllerLost>();
+        EXPECT_TRUE(Visible("Root/LostControl"));
+        EXPECT_TRUE(Visible("Root/Pause"));
+        EXPECT_TRUE(WorldRunning()) << "the popup toggles the stopped clock on";
+        Click("Root/LostControl/Ok");
+        Frame();
+        EXPECT_FALSE(WorldRunning());
+    }
+
+    TEST_F(GuiTest, NoPopupWhileTheGameScreenIsNotShown)
+    {
+        StartAtMainMenu();
+        const int timerEvents = events.timerEvents;
+        Engine::Send<Engine::ControllerLost>();
+        Engine::Send<Engine::PauseEvent>();
+        EXPECT_EQ(events.timerEvents, timerEvents);
+        EXPECT_TRUE(Showing(ScreenId::MainMenu));
+    }
+}
