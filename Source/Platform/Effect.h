@@ -64,8 +64,9 @@ HRESULT D3DXCreateEffectFromFile(IDirect3DDevice9* device, LPCSTR path, const D3
                                  ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,
                                  ID3DXBuffer** errors);
 
-// The same from text held in memory; name is used in messages.
-HRESULT D3DXCreateEffectFromText(IDirect3DDevice9* device, const char* text, LPCSTR name, ID3DXEffect** effect,
-                                 ID3DXBuffer** errors);
+// The same from effect text held in memory.
+HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length, const D3DXMACRO* defines,
+                         ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,
+                         ID3DXBuffer** errors);
 
 using LPD3DXEFFECT = ID3DXEffect*;

@@ -85,6 +85,8 @@ namespace Platform::GL
         m_clipFallback = !clipControl;
         if (clipControl)
             glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+        // The upper-left origin also turns GL's facing test over; the flip in the vertex program does not.
+        m_cwIsFront = m_clipFallback;
 
         m_cache.Invalidate();
         glGenVertexArrays(1, &m_vao);
@@ -109,9 +111,6 @@ namespace Platform::GL
             OutputDebugString("Direct3D: " + log);
             return false;
         }
-        m_fixedWvp = m_fixed->Location("uTw_WorldViewProj");
-        m_fixedPretransformed = m_fixed->Location("uTw_Pretransformed");
-        m_fixedHasColor = m_fixed->Location("uTw_HasColor");
         m_fixedTextured = m_fixed->Location("uTw_Textured");
         m_fixedAlphaFunc = m_fixed->Location("uTw_AlphaFunc");
         m_fixedAlphaRef = m_fixed->Location("uTw_AlphaRef");

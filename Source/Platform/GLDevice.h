@@ -147,11 +147,10 @@ namespace Platform::GL
         std::array<GLuint, D3DSTAGE_COUNT> m_samplers{};
         std::array<bool, D3DSTAGE_COUNT> m_samplerDirty{};
         std::unique_ptr<Program> m_fixed;
-        GLint m_fixedWvp = -1, m_fixedPretransformed = -1, m_fixedHasColor = -1, m_fixedTextured = -1;
-        GLint m_fixedAlphaFunc = -1, m_fixedAlphaRef = -1;
+        GLint m_fixedTextured = -1, m_fixedAlphaFunc = -1, m_fixedAlphaRef = -1;
 
         Texture* m_backBuffer = nullptr; // one reference owned; holds no device reference
-        bool m_cwIsFront = true; // GL's front faces are Direct3D's clockwise ones (see ApplyRenderStates)
+        bool m_cwIsFront = true; // whether GL's front faces are Direct3D's clockwise ones (see ApplyRenderStates)
         struct FramebufferKey
         {
             std::array<GLuint, 4> textures{};

@@ -183,9 +183,10 @@ namespace Platform::GL
         m_cache.BlendFunc(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]));
         m_cache.BlendEquation(BlendOp(rs[D3DRS_BLENDOP]));
 
-        // Facing is judged in window coordinates, where our targets have row 0 at the top as
-        // Direct3D's screen does: a triangle that runs clockwise in the picture has a positive
-        // GL area and is GL's counter-clockwise "front" (m_cwIsFront).
+        // Facing: our targets have row 0 at the top, as Direct3D's screen. With the vertex-program
+        // flip, a triangle that runs clockwise in the picture has a positive area in GL's window
+        // coordinates and is GL's counter-clockwise front; glClipControl's upper-left origin
+        // negates that area again, so there clockwise triangles are GL's back faces (m_cwIsFront).
         const DWORD cull = rs[D3DRS_CULLMODE];
         m_cache.Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
         m_cache.FrontFace(GL_CCW);
@@ -327,14 +328,19 @@ namespace Platform::GL
         if (program->viewport >= 0)
             glUniform4f(program->viewport, float(m_viewport.X), float(m_viewport.Y), float(m_viewport.Width),
                         float(m_viewport.Height));
-        const bool fixed = program == m_fixed.get();
-        if (fixed)
+        if (program->worldViewProj >= 0)
         {
             const D3DMATRIX wvp = Multiply(Multiply(m_world, m_view), m_projection);
             // Transposed on upload: the GLSL matrix equals the D3DX one and the program writes v * M.
-            glUniformMatrix4fv(m_fixedWvp, 1, GL_TRUE, &wvp._11);
-            glUniform1i(m_fixedPretransformed, decl->Pretransformed() ? 1 : 0);
-            glUniform1i(m_fixedHasColor, decl->HasUsage(D3DDECLUSAGE_COLOR, 0) ? 1 : 0);
+            glUniformMatrix4fv(program->worldViewProj, 1, GL_TRUE, &wvp._11);
+        }
+        if (program->pretransformed >= 0)
+            glUniform1i(program->pretransformed, decl->Pretransformed() ? 1 : 0);
+        if (program->hasColor >= 0)
+            glUniform1i(program->hasColor, decl->HasUsage(D3DDECLUSAGE_COLOR, 0) ? 1 : 0);
+        const bool fixed = program == m_fixed.get();
+        if (fixed)
+        {
             glUniform1i(m_fixedTextured, m_textures[0] ? 1 : 0);
             const bool alphaTest = m_renderStates[D3DRS_ALPHATESTENABLE] != FALSE;
             glUniform1i(m_fixedAlphaFunc, alphaTest ? GLint(m_renderStates[D3DRS_ALPHAFUNC]) : GLint(D3DCMP_ALWAYS));

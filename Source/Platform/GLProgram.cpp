@@ -119,6 +119,9 @@ namespace Platform::GL
                 program->m_uniforms.push_back(u);
         }
         program->viewport = glGetUniformLocation(id, "uTw_Viewport");
+        program->worldViewProj = glGetUniformLocation(id, "uTw_WorldViewProj");
+        program->pretransformed = glGetUniformLocation(id, "uTw_Pretransformed");
+        program->hasColor = glGetUniformLocation(id, "uTw_HasColor");
         return program;
     }
 
@@ -140,21 +143,6 @@ namespace Platform::GL
                "    vec2 ndc = vec2(((p.x + 0.5) - uTw_Viewport.x) / uTw_Viewport.z * 2.0 - 1.0,\n"
                "                    1.0 - ((p.y + 0.5) - uTw_Viewport.y) / uTw_Viewport.w * 2.0);\n"
                "    return vec4(ndc * w, p.z * w, w);\n"
-               "}\n";
-    }
-
-    const char* PretransformedVertexGlsl()
-    {
-        return "in vec4 aPosition;\n"
-               "in vec4 aColor;\n"
-               "in vec4 aTexCoord0;\n"
-               "out vec4 vColor;\n"
-               "out vec2 vTexCoord0;\n"
-               "void main()\n"
-               "{\n"
-               "    gl_Position = TwPretransformedToClip(aPosition);\n"
-               "    vColor = aColor;\n"
-               "    vTexCoord0 = aTexCoord0.xy;\n"
                "}\n";
     }
 

@@ -45,7 +45,10 @@ namespace Platform::GL
         GLint Location(const char* name) const { return glGetUniformLocation(m_id, name); }
 
         // The built-in uniforms the device sets; -1 when the program does not use them.
-        GLint viewport = -1; // "uTw_Viewport": x, y, width, height of the viewport in pixels
+        GLint viewport = -1;       // "uTw_Viewport": x, y, width, height of the viewport in pixels
+        GLint worldViewProj = -1;  // "uTw_WorldViewProj": world x view x projection of the device
+        GLint pretransformed = -1; // "uTw_Pretransformed": the draw's vertices are XYZRHW
+        GLint hasColor = -1;       // "uTw_HasColor": the draw supplies a diffuse colour
 
     private:
         Program(StateCache& cache, GLuint id) : m_cache(cache), m_id(id) {}
@@ -56,9 +59,9 @@ namespace Platform::GL
 
     // GLSL text shared by the built-in programs: uTw_Viewport and TwPretransformedToClip.
     const char* PretransformGlsl();
-    // The vertex program that pre-transformed draws use inside effect passes.
-    const char* PretransformedVertexGlsl();
-    // The fixed-function programs.
+    // The fixed-function vertex program: pre-transformed vertices, or position through world,
+    // view and projection; outputs vColor (white without a diffuse colour) and vTexCoord0.
+    // Effect passes without a vertex program, and every pre-transformed draw in a pass, use it.
     const char* FixedVertexGlsl();
     const char* FixedFragmentGlsl();
 }

@@ -100,9 +100,9 @@ namespace Platform::GL
             return false;
         m_width = width;
         m_height = height;
-        m_surfaces.clear();
-        for (UINT level = 0; level < m_levels; ++level)
-            m_surfaces.push_back(std::make_unique<Surface>(*this, level));
+        // Surfaces handed out before a re-allocation (the back buffer's, at a reset) stay valid.
+        while (m_surfaces.size() < m_levels)
+            m_surfaces.push_back(std::make_unique<Surface>(*this, UINT(m_surfaces.size())));
         return true;
     }
 

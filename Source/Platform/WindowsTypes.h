@@ -29,8 +29,13 @@ namespace Platform
 }
 using HWND = Platform::WindowHandle;
 
+// Some C libraries (libjpeg) define these as macros; either form means the same.
+#ifndef TRUE
 inline constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
 inline constexpr BOOL FALSE = 0;
+#endif
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
