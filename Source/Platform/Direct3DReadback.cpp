@@ -56,10 +56,9 @@ namespace Platform
         out.height = UINT(h);
         out.rgba.assign(std::size_t(w) * std::size_t(h) * 4, 0.0f);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_FRONT);
+        glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_FLOAT, out.rgba.data());
-        glReadBuffer(GL_BACK);
         // The window's row 0 is its bottom: turn it over so that row 0 is the top.
         const std::size_t row = std::size_t(w) * 4;
         for (int y = 0; y < h / 2; ++y)

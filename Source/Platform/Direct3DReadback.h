@@ -21,6 +21,8 @@ namespace Platform
     // alpha read alpha 1; R32F reads (r, 1, 1, 1) as it samples.
     bool ReadSurfacePixels(IDirect3DSurface9* surface, Pixels& out);
 
-    // What the window shows after the last Present (its front buffer), scaled as it was blitted.
+    // The window's own buffer as the next swap will show it: read after BeginExternalDrawing (or
+    // anything else drawn into the window) and before Present. The window's front buffer cannot
+    // be read back reliably (a hidden window owns no pixels on the screen).
     bool ReadWindowPixels(IDirect3DDevice9* device, Pixels& out);
 }
