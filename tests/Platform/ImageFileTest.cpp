@@ -54,9 +54,13 @@ namespace
         {
             const std::size_t row = i / (16 * 4);
             if (i % 4 == 3)
+            {
                 EXPECT_EQ(image.rgba[i], 255);
+            }
             else if (row < 12 || row > 19)
+            {
                 EXPECT_NEAR(image.rgba[i], picture.rgba[i], 12) << "byte " << i;
+            }
         }
     }
 
