@@ -161,13 +161,13 @@ public:
     // The adapter's modes; every mode is offered in X8R8G8B8 (and A8R8G8B8) only.
     virtual UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) = 0;
     virtual HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* out) = 0;
-    // Draws into params->hDeviceWindow, or the focus window when that is none. The window is an
-    // SDL window made with OpenGL; its current GL context is used, or one is made (3.3 core).
+    // Draws into params->hDeviceWindow, or the focus window when that is none, with the window's
+    // OpenGL 3.3 core context (made current here; the window keeps owning it).
     virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
                                  D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) = 0;
 };
 
-// Null when SDL's video cannot start or the SDK version is not 32.
+// Null when the SDK version is not 32. SDL's video must be started (Platform::StartVideo).
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 
 using LPDIRECT3D9 = IDirect3D9*;

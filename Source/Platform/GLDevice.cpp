@@ -8,6 +8,7 @@
 
 #include "Platform/Assert.h"
 #include "Platform/GLDirect3D.h"
+#include "Platform/NativeWindow.h"
 #include "Platform/System.h"
 #include "Platform/VertexLayout.h"
 
@@ -28,46 +29,25 @@ namespace Platform::GL
 
     // ---- creation ----
 
-    Device::Device(Direct3D* d3d, SDL_Window* window, void* context, bool ownsContext)
-        : m_d3d(d3d), m_window(window), m_context(context), m_ownsContext(ownsContext)
+    Device::Device(Direct3D* d3d, SDL_Window* window, void* context) : m_d3d(d3d), m_window(window), m_context(context)
     {
         if (m_d3d)
             m_d3d->AddRef();
         m_world = m_view = m_projection = Identity();
     }
 
-    HRESULT Device::Create(Direct3D* d3d, SDL_Window* window, D3DPRESENT_PARAMETERS& params, Device** out)
+    HRESULT Device::Create(Direct3D* d3d, NativeWindow* window, D3DPRESENT_PARAMETERS& params, Device** out)
     {
         *out = nullptr;
-        if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL))
+        if (!window || !window->SdlWindow() || !window->GlContext())
             return D3DERR_INVALIDCALL;
-
-        // Use the window's context when it has one current; otherwise make one (3.3 core).
-        SDL_GLContext context = SDL_GL_GetCurrentContext();
-        bool owns = false;
-        if (!context || SDL_GL_GetCurrentWindow() != window)
-        {
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-            context = SDL_GL_CreateContext(window);
-            if (!context)
-            {
-                OutputDebugString(std::string("Direct3D: no OpenGL 3.3 core context: ") + SDL_GetError());
-                return D3DERR_NOTAVAILABLE;
-            }
-            owns = true;
-        }
-        if (SDL_GL_MakeCurrent(window, context) != 0 || epoxy_gl_version() < 33)
+        SDL_Window* sdl = window->SdlWindow();
+        if (SDL_GL_MakeCurrent(sdl, static_cast<SDL_GLContext>(window->GlContext())) != 0 || epoxy_gl_version() < 33)
         {
             OutputDebugString("Direct3D: OpenGL 3.3 is not available");
-            if (owns)
-                SDL_GL_DeleteContext(context);
             return D3DERR_NOTAVAILABLE;
         }
-
-        Device* device = new Device(d3d, window, context, owns);
+        Device* device = new Device(d3d, sdl, window->GlContext());
         if (!device->Initialise(params))
         {
             device->Release();
@@ -151,11 +131,6 @@ namespace Platform::GL
         glDeleteBuffers(1, &m_upBuffer);
         glDeleteVertexArrays(1, &m_vao);
         glDeleteTextures(1, &m_standIn);
-        if (m_ownsContext)
-        {
-            SDL_GL_MakeCurrent(m_window, nullptr);
-            SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
-        }
         if (m_d3d)
             m_d3d->Release();
     }

@@ -16,6 +16,8 @@
 #include "Platform/GLResources.h"
 #include "Platform/GLStateCache.h"
 
+struct SDL_Window;
+
 namespace Platform::GL
 {
     // A texture that an effect pass binds at a unit of its own (8 and above).
@@ -46,7 +48,7 @@ namespace Platform::GL
     class Device final : public RefCounted<IDirect3DDevice9>
     {
     public:
-        static HRESULT Create(Direct3D* d3d, SDL_Window* window, D3DPRESENT_PARAMETERS& params, Device** out);
+        static HRESULT Create(Direct3D* d3d, NativeWindow* window, D3DPRESENT_PARAMETERS& params, Device** out);
         ~Device() override;
 
         // ---- IDirect3DDevice9 ----
@@ -112,7 +114,7 @@ namespace Platform::GL
         bool BindForReading(Surface& surface);
 
     private:
-        Device(Direct3D* d3d, SDL_Window* window, void* context, bool ownsContext);
+        Device(Direct3D* d3d, SDL_Window* window, void* context);
         bool Initialise(D3DPRESENT_PARAMETERS& params);
         bool AllocateBackBuffer(UINT width, UINT height);
         void ResetStates();
@@ -135,8 +137,8 @@ namespace Platform::GL
 
         Direct3D* m_d3d;
         SDL_Window* m_window;
-        void* m_context;
-        bool m_ownsContext;
+        void* m_context; // the window's
+
         bool m_clipFallback = false;
         bool m_frameBlitted = false;
         UINT m_swapInterval = 1;

@@ -21,12 +21,6 @@ namespace Platform::GL
         }
     }
 
-    Direct3D::~Direct3D()
-    {
-        if (m_ownsVideo)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
     HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
     {
         SDL_DisplayMode m;
@@ -76,14 +70,7 @@ namespace Platform::GL
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion)
 {
-    if (sdkVersion != D3D_SDK_VERSION)
+    if (sdkVersion != D3D_SDK_VERSION || !SDL_WasInit(SDL_INIT_VIDEO))
         return nullptr;
-    bool owns = false;
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-    {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return nullptr;
-        owns = true;
-    }
-    return new Platform::GL::Direct3D(owns);
+    return new Platform::GL::Direct3D();
 }

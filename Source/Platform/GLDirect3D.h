@@ -8,8 +8,7 @@ namespace Platform::GL
     class Direct3D final : public RefCounted<IDirect3D9>
     {
     public:
-        explicit Direct3D(bool ownsVideo) : m_ownsVideo(ownsVideo) {}
-        ~Direct3D() override;
+        Direct3D() = default;
 
         UINT GetAdapterCount() override { return 1; }
         HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override;
@@ -17,8 +16,5 @@ namespace Platform::GL
         HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* out) override;
         HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
                              D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) override;
-
-    private:
-        bool m_ownsVideo; // SDL's video was started for us and is stopped with us
     };
 }

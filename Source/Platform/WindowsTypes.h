@@ -3,12 +3,10 @@
 //
 // The game's code talks to Direct3D, DirectInput and friends in their own words: DWORD flags,
 // HRESULT results tested with FAILED(), RECT areas, a window handle. These are those words and
-// nothing more; no Windows header exists here. The window handle is our SDL window, kept opaque
-// so that SDL's headers stay inside Source/Platform.
+// nothing more; no Windows header exists here. The window handle is the main window
+// (Platform::NativeWindow, which owns the SDL window and its GL context).
 
 #include <cstdint>
-
-struct SDL_Window;
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -24,8 +22,8 @@ using HRESULT = std::int32_t;
 
 namespace Platform
 {
-    // The main window as the platform knows it (an SDL window with an OpenGL context).
-    using WindowHandle = SDL_Window*;
+    class NativeWindow;
+    using WindowHandle = NativeWindow*;
 }
 using HWND = Platform::WindowHandle;
 

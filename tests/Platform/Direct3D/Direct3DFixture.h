@@ -10,7 +10,8 @@
 
 #include "Platform/D3DX.h"
 #include "Platform/Direct3DReadback.h"
-#include "Platform/HiddenWindow.h"
+#include "Platform/Desktop.h"
+#include "Platform/NativeWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,10 @@ namespace TestSupport
                 setenv("THISTLEWICK_GL_NO_CLIP_CONTROL", "1", 1);
             else
                 unsetenv("THISTLEWICK_GL_NO_CLIP_CONTROL");
-            m_window = std::make_unique<Platform::HiddenWindow>(int(kWidth), int(kHeight));
-            ASSERT_NE(m_window->Handle(), nullptr);
+            ASSERT_TRUE(Platform::StartVideo()) << Platform::LastVideoError();
+            std::string error;
+            m_window = Platform::NativeWindow::Create("Thistlewick", 0, 0, int(kWidth), int(kHeight), error);
+            ASSERT_NE(m_window, nullptr) << error;
             m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
             ASSERT_NE(m_d3d, nullptr);
             D3DPRESENT_PARAMETERS pp;
@@ -53,7 +56,7 @@ namespace TestSupport
             pp.Windowed = TRUE;
             pp.EnableAutoDepthStencil = TRUE;
             pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-            ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window->Handle(),
+            ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window.get(),
                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
                       D3D_OK);
             ASSERT_NE(device, nullptr);
@@ -71,6 +74,7 @@ namespace TestSupport
             if (m_d3d)
                 m_d3d->Release();
             m_window.reset();
+            Platform::EndVideo();
             unsetenv("THISTLEWICK_GL_NO_CLIP_CONTROL");
         }
 
@@ -130,7 +134,7 @@ namespace TestSupport
         IDirect3DSurface9* backBuffer = nullptr;
 
     private:
-        std::unique_ptr<Platform::HiddenWindow> m_window;
+        std::unique_ptr<Platform::NativeWindow> m_window;
         IDirect3D9* m_d3d = nullptr;
     };
 
