@@ -147,8 +147,10 @@ public:
     // ---- Linux only: drawing by another library into the window ----
     // The GUI library draws with GL straight into the window. BeginExternalDrawing blits the
     // back buffer to the window (once per frame; Present then only swaps) and leaves the window's
-    // framebuffer bound; EndExternalDrawing forgets what GL state the device thought it had set, so
-    // the next draw re-applies all of it (program, vertex array, textures, blending, viewport, scissor).
+    // framebuffer bound with GL's own conventions back (lower-left origin, depth -1 to 1, no
+    // sampler objects, no culling or depth test); EndExternalDrawing restores ours and forgets what
+    // GL state the device thought it had set, so the next draw re-applies all of it (program,
+    // vertex array, textures, blending, viewport, scissor). Call them around the GUI's drawing.
     virtual void BeginExternalDrawing() = 0;
     virtual void EndExternalDrawing() = 0;
 };

@@ -274,11 +274,29 @@ namespace Platform::GL
         }
         m_cache.BindDrawFramebuffer(0);
         m_cache.Viewport(0, 0, w, h);
+
+        // Hand GL over as a GL library expects to find it: lower-left origin, depth -1 to 1, no
+        // sampler objects overriding its textures' filters, plain fill and full write masks.
+        if (!m_clipFallback)
+            glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        for (int unit = 0; unit < StateCache::kUnits; ++unit)
+            m_cache.BindSampler(unit, 0);
+        m_cache.PolygonMode(GL_FILL);
+        m_cache.ColorMask(true, true, true, true);
+        m_cache.DepthMask(true);
+        m_cache.DepthRange(0.0f, 1.0f);
+        m_cache.Enable(GL_CULL_FACE, false);
+        m_cache.Enable(GL_DEPTH_TEST, false);
+        m_cache.BindVertexArray(0);
+        m_cache.UseProgram(0);
+        glActiveTexture(GL_TEXTURE0);
     }
 
     void Device::EndExternalDrawing()
     {
         MakeCurrent();
+        if (!m_clipFallback)
+            glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
         m_cache.Invalidate();
         m_samplerDirty.fill(true);
         // States the device never changes but another library may have.
