@@ -102,6 +102,12 @@ namespace Engine
 #ifdef THISTLEWICK_HAS_Graphics
         g_cameraMan = new CameraMan();
         g_cameraMan->Initialize();
+        // A respawn turns the current camera toward the checkpoint's heading.
+        g_factory->Hooks().setCameraYaw = [](float yaw) {
+            if (auto* cameras = dynamic_cast<CameraMan*>(g_cameraMan))
+                if (Camera* camera = cameras->GetActiveCamera())
+                    camera->m_yaw = yaw;
+        };
 #endif
 
         // The update list, in update order; systems this build does not make are left out.
