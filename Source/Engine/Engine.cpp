@@ -12,6 +12,15 @@
 #include "Platform/Desktop.h"
 #include "Platform/System.h"
 
+#ifdef THISTLEWICK_HAS_Graphics
+#include "Graphics/CameraMan.h"
+#include "Graphics/Editor.h"
+#include "Graphics/Graphics.h"
+#include "Platform/NativeWindow.h"
+#endif
+#if defined(THISTLEWICK_HAS_Graphics) && defined(THISTLEWICK_HAS_Logic)
+#include "Graphics/LogicRendererService.h"
+#endif
 #ifdef THISTLEWICK_HAS_Audio
 #include "Audio/AudioEngine.h"
 #endif
@@ -53,6 +62,10 @@ namespace Engine
         {
             if (g_window)
                 g_window->Update(0.0f);
+#ifdef THISTLEWICK_HAS_Graphics
+            if (GraphicsEngine* renderer = dynamic_cast<GraphicsEngine*>(g_graphicsEngine))
+                renderer->DrawLoadingFrame();
+#endif
         }
     }
 
@@ -77,6 +90,14 @@ namespace Engine
         g_window->Initialize();
         // Before any system: each system's constructor files its creators with the factory.
         g_factory = new Factory(this);
+#ifdef THISTLEWICK_HAS_Graphics
+        g_graphicsEngine = new GraphicsEngine(m_hwnd ? m_hwnd->SdlWindow() : nullptr);
+        g_graphicsEngine->Initialize();
+#endif
+#if defined(THISTLEWICK_HAS_Graphics) && defined(THISTLEWICK_HAS_Logic)
+        static LogicRendererService rendererService;
+        Logic::GetServices().renderer = &rendererService;
+#endif
         Listen(this, &CEngine::OnQuit, QuitEvent::Type);
         Listen(this, &CEngine::OnTimer, TimerEvent::Type);
 #ifdef THISTLEWICK_HAS_Audio
@@ -94,6 +115,10 @@ namespace Engine
 #ifdef THISTLEWICK_HAS_Logic
         g_gameLogic = new Logic::GameLogic();
         g_gameLogic->Initialize();
+#endif
+#ifdef THISTLEWICK_HAS_Graphics
+        g_editor = new Editor();
+        g_editor->Initialize();
 #endif
 #ifdef THISTLEWICK_HAS_Input
         g_input = new nInput::Input(m_hwnd);
@@ -158,6 +183,12 @@ namespace Engine
         m_systems.clear();
         g_audioEngine = nullptr;
         g_input = nullptr;
+        g_editor = nullptr;
+        g_cameraMan = nullptr;
+        g_graphicsEngine = nullptr;
+#if defined(THISTLEWICK_HAS_Graphics) && defined(THISTLEWICK_HAS_Logic)
+        Logic::GetServices().renderer = nullptr;
+#endif
 #if defined(THISTLEWICK_HAS_Audio) && defined(THISTLEWICK_HAS_Logic)
         Logic::GetServices().audio = nullptr;
 #endif

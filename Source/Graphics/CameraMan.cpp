@@ -18,7 +18,7 @@ void CameraMan::Initialize()
     m_activeCamera->m_active = true;
     m_numberedActive = 0;
     m_nextId = 0;
-    Engine::Listen(this, &CameraMan::OnCameraEvent, Engine::CameraEvent::Type);
+    m_listener.Listen(this, &CameraMan::OnCameraEvent, Engine::CameraEvent::Type);
 }
 
 void CameraMan::Update(float)

@@ -8,6 +8,9 @@
 
 #include "Graphics/Camera.h"
 
+#include "Graphics/OwnedListener.h"
+
+#include "Engine/CameraStateKeeper.h"
 #include "Engine/Communications.h"
 #include "Engine/System.h"
 
@@ -15,7 +18,7 @@
 #include <map>
 #include <memory>
 
-class CameraMan : public Engine::ISystem
+class CameraMan : public Engine::ISystem, public Engine::ICameraStateKeeper
 {
 public:
     CameraMan() = default;
@@ -28,7 +31,7 @@ public:
     void RemoveComponent(Engine::IComponent*) override {}
 
     bool OnCameraEvent(Engine::BaseEvent* event);
-    void SaveCameraState();
+    void SaveCameraState() override;
     void SetViewportSize(float width, float height);
     int32_t CreateCamera();
     void RemoveCamera(int32_t id);
@@ -59,6 +62,7 @@ private:
     int32_t m_lastId = 0;
     std::unique_ptr<Camera> m_secondCamera;
     SavedState m_saved;
+    OwnedListener<CameraMan> m_listener;
 };
 
 // The camera system, or null with the assertion "Camera man isn't on the set right now ...".

@@ -10,7 +10,7 @@ Engine::Editor* GetEditor()
 
 namespace Engine
 {
-    Editor::Editor() { Listen(this, &Editor::OnEditorEvent, EditorEvent::Type); }
+    Editor::Editor() { m_listener.Listen(this, &Editor::OnEditorEvent, EditorEvent::Type); }
 
     // The shape view would draw only while a flag is set, and nothing sets one: it is not built.
     void Editor::Render() {}

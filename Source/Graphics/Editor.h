@@ -5,6 +5,8 @@
 // the listener of "Editor_Event" (which makes that event valid for input to send), and the
 // renderer calls Render once per drawn frame after the end of the scene.
 
+#include "Graphics/OwnedListener.h"
+
 #include "Engine/Communications.h"
 #include "Engine/System.h"
 
@@ -33,6 +35,7 @@ namespace Engine
         Object* m_selected = nullptr;
         bool m_showSelected = false;
         bool m_showAll = false;
+        OwnedListener<Editor> m_listener;
     };
 }
 

@@ -3,7 +3,53 @@
 #include "Graphics/FileReader.h"
 #include "Graphics/Vertex.h"
 
-Mesh::~Mesh() = default;
+#include "Platform/Direct3D.h"
+
+#include <cstring>
+
+Mesh::~Mesh()
+{
+    if (m_declaration)
+        m_declaration->Release();
+    if (m_vertexBuffer)
+        m_vertexBuffer->Release();
+    if (m_indexBuffer)
+        m_indexBuffer->Release();
+}
+
+void Mesh::CreateBuffers(IDirect3DDevice9* device)
+{
+    if (!device)
+        return;
+    const UINT vertexBytes = m_stride * m_vertexCount;
+    void* data = nullptr;
+    if (vertexBytes > 0 &&
+        SUCCEEDED(device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &m_vertexBuffer, nullptr)) &&
+        SUCCEEDED(m_vertexBuffer->Lock(0, 0, &data, 0)))
+    {
+        std::memcpy(data, m_vertexData.get(), vertexBytes);
+        m_vertexBuffer->Unlock();
+    }
+    device->CreateVertexDeclaration(VertexElements(m_format), &m_declaration);
+    const UINT indexBytes = 4 * m_indexCount;
+    if (indexBytes > 0 &&
+        SUCCEEDED(device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_MANAGED, &m_indexBuffer, nullptr)) &&
+        SUCCEEDED(m_indexBuffer->Lock(0, 0, &data, 0)))
+    {
+        std::memcpy(data, m_indexData.get(), indexBytes);
+        m_indexBuffer->Unlock();
+    }
+}
+
+void Mesh::Draw(IDirect3DDevice9* device)
+{
+    if (!device || !m_vertexBuffer || !m_indexBuffer || !m_declaration || m_triangleCount == 0)
+        return;
+    device->SetVertexDeclaration(m_declaration);
+    device->SetStreamSource(0, m_vertexBuffer, 0, m_stride);
+    device->SetIndices(m_indexBuffer);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_vertexCount, 0, m_triangleCount);
+}
 
 bool Mesh::Load(std::istream& stream, std::string& error)
 {

@@ -13,6 +13,11 @@
 #include <memory>
 #include <string>
 
+class IDirect3DDevice9;
+class IDirect3DVertexBuffer9;
+class IDirect3DIndexBuffer9;
+class IDirect3DVertexDeclaration9;
+
 class Mesh : public Asset
 {
 public:
@@ -22,6 +27,12 @@ public:
     // error when it is malformed: an unknown vertex format, counts that do not fit the chunk, an
     // index beyond the vertices, or a size that does not match the fields.
     bool Load(std::istream& stream, std::string& error);
+
+    // The vertex buffer, declaration and 32-bit index buffer (managed pool: they survive resets).
+    // Failures are not tested; such a mesh draws nothing.
+    void CreateBuffers(IDirect3DDevice9* device);
+    // The whole triangle list, inside the caller's effect pass.
+    void Draw(IDirect3DDevice9* device);
 
     const uint8_t* VertexData() const { return m_vertexData.get(); }
     const uint32_t* IndexData() const { return m_indexData.get(); }
@@ -35,4 +46,7 @@ public:
 private:
     std::unique_ptr<uint8_t[]> m_vertexData;
     std::unique_ptr<uint32_t[]> m_indexData;
+    IDirect3DVertexBuffer9* m_vertexBuffer = nullptr;
+    IDirect3DIndexBuffer9* m_indexBuffer = nullptr;
+    IDirect3DVertexDeclaration9* m_declaration = nullptr;
 };

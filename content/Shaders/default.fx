@@ -251,9 +251,12 @@ uniform vec4 tcDownSampleOffsets[16];
 out vec4 oColor0;
 void main()
 {
+    // The down-sample pass shares the 16-entry array; its last entry's zw (always 0) keeps the
+    // whole array in use here, so both programs declare it alike.
+    vec2 keep = tcDownSampleOffsets[15].zw;
     vec3 sum = vec3(0.0);
     for (int i = 0; i < 4; ++i)
-        sum += texture(sStage0, vTexCoord0 + tcDownSampleOffsets[i].xy).rgb;
+        sum += texture(sStage0, vTexCoord0 + tcDownSampleOffsets[i].xy + keep).rgb;
     vec3 average = sum * 0.25;
     float luminance = Luminance(average);
     vec3 bright = luminance > fBrightPassThreshold ? average * ((luminance - fBrightPassThreshold) / luminance) : vec3(0.0);

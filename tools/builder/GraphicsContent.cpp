@@ -97,7 +97,9 @@ namespace Builder
                 else if (shape == "boxes")
                     writer = MakeBoxes(Parts(model, where));
                 else if (shape == "figure")
-                    writer = MakeFigure(FieldString(model, "clip", where));
+                    writer = MakeFigure(FieldString(model, "clip", where),
+                                        model.contains("scale") ? FieldFloat(model, "scale", where) : 1.0f,
+                                        model.contains("drop") ? FieldFloat(model, "drop", where) : 0.0f);
                 else
                     throw BuildError(where, "unknown shape \"" + shape + "\" (box, boxes or figure)");
                 writer.Save((models / file).string());

@@ -8,9 +8,10 @@
 //                              "texture": { "pattern": "crate", "colour": [170, 120, 60] },
 //                              "glow": { "pattern": "plain", "colour": [255, 230, 160] } }, ... ] }
 //   shape "box" (size), "boxes" ("parts": [ { "size": [...], "centre": [...] } ]) or "figure"
-//   ("clip": idle, run, jump, grind or fall). Every model gets its diffuse texture "<name>.png" (the
-//   game drops a model without one); "glow" adds "<name>_glow.png". Patterns: plain, checker, crate,
-//   stripes, windows, suit; colours 0 to 255.
+//   ("clip": idle, run, jump, grind or fall; optional "scale" and "drop", see SimpleModels.h).
+//   Every model gets its diffuse texture "<name>.png" (the game drops a model without one);
+//   "glow" adds "<name>_glow.png". Patterns: plain, checker, crate, stripes, windows, suit;
+//   colours 0 to 255.
 // Skybox.json: { "size": 256, "zenith": [r, g, b], "horizon": [r, g, b], "ground": [r, g, b] }.
 // Throws BuildError on bad content.
 

@@ -66,11 +66,20 @@ namespace Builder
         };
         constexpr int BoneCount = int(sizeof Figure / sizeof Figure[0]);
 
-        V3 JointInModel(int bone)
+        // A bone's joint relative to its parent's, scaled; the root carries the drop.
+        V3 Joint(int bone, float scale, float drop)
+        {
+            V3 j = Scale(Figure[bone].joint, scale);
+            if (Figure[bone].parent < 0)
+                j[1] -= drop;
+            return j;
+        }
+
+        V3 JointInModel(int bone, float scale, float drop)
         {
             V3 p{0, 0, 0};
             for (int b = bone; b >= 0; b = Figure[b].parent)
-                p = Add(p, Figure[b].joint);
+                p = Add(p, Joint(b, scale, drop));
             return p;
         }
 
@@ -157,7 +166,7 @@ namespace Builder
         return file;
     }
 
-    std::vector<ModelBone> FigureBones()
+    std::vector<ModelBone> FigureBones(float scale, float drop)
     {
         std::vector<ModelBone> bones;
         for (int b = 0; b < BoneCount; ++b)
@@ -165,14 +174,14 @@ namespace Builder
             ModelBone bone;
             bone.name = Figure[b].name;
             bone.parent = Figure[b].parent;
-            bone.bindTranslation = JointInModel(b);
-            bone.inverseBindTranslation = Scale(JointInModel(b), -1.0f);
+            bone.bindTranslation = JointInModel(b, scale, drop);
+            bone.inverseBindTranslation = Scale(JointInModel(b, scale, drop), -1.0f);
             bones.push_back(bone);
         }
         return bones;
     }
 
-    ModelClip FigureClip(const std::string& clip)
+    ModelClip FigureClip(const std::string& clip, float scale, float drop)
     {
         ModelClip result;
         result.duration = 1.2f;
@@ -185,9 +194,9 @@ namespace Builder
             {
                 ModelKey key;
                 key.time = t;
-                key.position = Figure[b].joint;
+                key.position = Joint(b, scale, drop);
                 if (b == 0)
-                    key.position[1] -= pose.hipsDrop;
+                    key.position[1] -= pose.hipsDrop * scale;
                 key.rotation = Turn(pose.swingX[b], pose.swingZ[b]);
                 result.tracks[size_t(b)].push_back(key);
             }
@@ -195,20 +204,23 @@ namespace Builder
         return result;
     }
 
-    ModelFileWriter MakeFigure(const std::string& clip)
+    ModelFileWriter MakeFigure(const std::string& clip, float scale, float drop)
     {
-        ModelClip animation = FigureClip(clip); // checks the name first
+        if (!(scale > 0.0f))
+            throw BuildError("model", "a figure's scale must be above 0");
+        ModelClip animation = FigureClip(clip, scale, drop); // checks the name first
         std::vector<ModelVertex> vertices;
         std::vector<uint32_t> indices;
         for (int b = 0; b < BoneCount; ++b)
         {
-            BoxPart part = Figure[b].box;
-            part.centre = Add(part.centre, JointInModel(b));
+            BoxPart part;
+            part.size = Scale(Figure[b].box.size, scale);
+            part.centre = Add(Scale(Figure[b].box.centre, scale), JointInModel(b, scale, drop));
             AppendBox(part, uint8_t(b), vertices, indices);
         }
         ModelFileWriter file;
         file.Mesh(1, vertices, indices);
-        file.Skeleton(FigureBones());
+        file.Skeleton(FigureBones(scale, drop));
         file.Animation(animation);
         return file;
     }

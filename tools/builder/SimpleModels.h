@@ -5,7 +5,7 @@
 // u across and v down the face, wound so that (b - a) x (c - a) points out of the box. The figure
 // (vertex format 1) is nine boxes, each bound wholly to one bone: hips (root), torso, head, both
 // arms, both legs and the feet "l_foot" and "r_foot" (the ribbon trails follow those). It faces -z,
-// stands on y = 0 and is 1.8 units tall. Its clips are named: "idle", "run", "jump", "grind",
+// stands on y = 0 and is 1.8 units tall (before its scale and drop). Its clips are named: "idle", "run", "jump", "grind",
 // "fall"; each runs 1.2 s with keys every 0.12 s.
 
 #include "builder/ModelFileWriter.h"
@@ -23,10 +23,11 @@ namespace Builder
     };
 
     ModelFileWriter MakeBoxes(const std::vector<BoxPart>& parts);
-    // Throws BuildError for a clip name outside the list above.
-    ModelFileWriter MakeFigure(const std::string& clip);
+    // Throws BuildError for a clip name outside the list above. scale sizes the whole figure;
+    // drop lowers it, so that it can stand centred on a body (its feet at -drop).
+    ModelFileWriter MakeFigure(const std::string& clip, float scale = 1.0f, float drop = 0.0f);
 
     // The figure's bones and one clip, apart (tests pose them).
-    std::vector<ModelBone> FigureBones();
-    ModelClip FigureClip(const std::string& clip);
+    std::vector<ModelBone> FigureBones(float scale = 1.0f, float drop = 0.0f);
+    ModelClip FigureClip(const std::string& clip, float scale = 1.0f, float drop = 0.0f);
 }

@@ -1,0 +1,215 @@
+// The bloom chain and the post-process: the last passes of the deferred frame.
+//
+//   light accumulation --BrightProcess--> half --DownSamplePass--> eighth A --HorizBlur--> eighth B
+//   --VertBlur--> eighth C;  light accumulation --GreyDS--> 243 --DownSampleForLS x5--> 81 ... 1;
+//   light accumulation + 1 x 1 average + eighth C --FinalPass--> bloom result --PostProcess--> back buffer
+//
+// Sources come from the device's texture stages, not from effect parameters. Offsets are texture
+// coordinates ((x, y, 0, 0) vectors); sizes are read from the textures themselves.
+
+#include "Graphics/Graphics.h"
+
+#include "Platform/D3DX.h"
+
+#include <cmath>
+
+namespace
+{
+    D3DSURFACE_DESC LevelDesc(IDirect3DTexture9* texture)
+    {
+        D3DSURFACE_DESC desc;
+        if (texture)
+            texture->GetLevelDesc(0, &desc);
+        return desc;
+    }
+
+    void Quad4(D3DXVECTOR4 out[4], float w, float h)
+    {
+        out[0] = D3DXVECTOR4(-0.5f / w, 0.5f / h, 0, 0);
+        out[1] = D3DXVECTOR4(0.5f / w, 0.5f / h, 0, 0);
+        out[2] = D3DXVECTOR4(-0.5f / w, -0.5f / h, 0, 0);
+        out[3] = D3DXVECTOR4(0.5f / w, -0.5f / h, 0, 0);
+    }
+}
+
+void GraphicsEngine::GaussianWeights(float amplitude, float deviation, float weights[9])
+{
+    // Rounded as the blur was tuned: single precision at every step but 2 sigma^2 and 1 / sqrt.
+    const float twoPi = 6.2831855f;
+    const double twoSigma2 = 2.0 * static_cast<double>(deviation) * static_cast<double>(deviation);
+    const float twoPiSigma2 = twoPi * deviation * deviation;
+    const float root = std::sqrt(twoPiSigma2);
+    const double reciprocal = 1.0 / static_cast<double>(root);
+    for (int i = 0; i < 9; ++i)
+    {
+        const float x = static_cast<float>(i - 4) / 4.0f;
+        const float exponent = static_cast<float>(-static_cast<double>(x * x) / twoSigma2);
+        const float e = std::exp(exponent);
+        const float g = static_cast<float>(static_cast<double>(e) * reciprocal);
+        weights[i] = amplitude * g;
+    }
+}
+
+void GraphicsEngine::BloomSetup(Target destination)
+{
+    m_device->SetRenderTarget(0, m_surfaces[destination]);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+}
+
+void GraphicsEngine::BloomDraw(const char* technique)
+{
+    ID3DXEffect* fx = GetEffect();
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    fx->SetTechnique(technique);
+    fx->Begin(nullptr, 0);
+    fx->BeginPass(0);
+    DrawFullScreenQuad(m_device);
+    fx->EndPass();
+    fx->End();
+}
+
+void GraphicsEngine::BrightPass()
+{
+    BloomSetup(HalfTarget);
+    m_device->SetTexture(0, m_textures[LightTarget]);
+    ID3DXEffect* fx = GetEffect();
+    fx->SetFloat("fBrightPassThreshold", fBrightPassThreshold);
+    m_sourceDesc = LevelDesc(m_textures[LightTarget]);
+    D3DXVECTOR4 offsets[4];
+    Quad4(offsets, static_cast<float>(m_sourceDesc.Width), static_cast<float>(m_sourceDesc.Height));
+    fx->SetVectorArray("tcDownSampleOffsets", offsets, 4);
+    BloomDraw("BrightProcess");
+}
+
+void GraphicsEngine::DownSample()
+{
+    BloomSetup(EighthA);
+    m_device->SetTexture(0, m_textures[HalfTarget]);
+    ID3DXEffect* fx = GetEffect();
+    m_destinationDesc = LevelDesc(m_textures[EighthA]);
+    const float w = static_cast<float>(m_destinationDesc.Width);
+    const float h = static_cast<float>(m_destinationDesc.Height);
+    D3DXVECTOR4 offsets[16];
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            offsets[4 * c + r] = D3DXVECTOR4((static_cast<float>(c) - 1.5f) / w, (static_cast<float>(r) - 1.5f) / h, 0, 0);
+    fx->SetVectorArray("tcDownSampleOffsets", offsets, 16);
+    BloomDraw("DownSamplePass");
+}
+
+void GraphicsEngine::HorizontalBlur()
+{
+    BloomSetup(EighthB);
+    m_device->SetTexture(0, m_textures[EighthA]);
+    ID3DXEffect* fx = GetEffect();
+    float weights[9], offsets[9];
+    GaussianWeights(gaussianAmplitude, gaussianDeviation, weights);
+    const float w = static_cast<float>(m_destinationDesc.Width);
+    for (int i = 0; i < 9; ++i)
+        offsets[i] = static_cast<float>(i - 4) / w;
+    fx->SetFloatArray("HBloomWeights", weights, 9);
+    fx->SetFloatArray("HBloomOffsets", offsets, 9);
+    BloomDraw("HorizBlur");
+}
+
+void GraphicsEngine::VerticalBlur()
+{
+    BloomSetup(EighthC);
+    m_device->SetTexture(0, m_textures[EighthB]);
+    ID3DXEffect* fx = GetEffect();
+    float weights[9], offsets[9];
+    GaussianWeights(gaussianAmplitude, gaussianDeviation, weights);
+    const float h = static_cast<float>(m_destinationDesc.Height);
+    for (int i = 0; i < 9; ++i)
+        offsets[i] = static_cast<float>(i - 4) / h;
+    fx->SetFloatArray("VBloomWeights", weights, 9);
+    fx->SetFloatArray("VBloomOffsets", offsets, 9);
+    BloomDraw("VertBlur");
+}
+
+void GraphicsEngine::LuminanceDownSample()
+{
+    ID3DXEffect* fx = GetEffect();
+    auto drawInto = [&](IDirect3DTexture9* destination, const char* technique) {
+        IDirect3DSurface9* surface = nullptr;
+        if (destination && FAILED(destination->GetSurfaceLevel(0, &surface)))
+            surface = nullptr;
+        if (surface)
+        {
+            m_device->SetRenderTarget(0, surface);
+            m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+        }
+        // Without a surface the pass would draw into whatever target came before: skip the draw.
+        if (surface)
+            BloomDraw(technique);
+        if (surface)
+            surface->Release();
+    };
+
+    m_device->SetTexture(0, m_textures[LightTarget]);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    m_sourceDesc = LevelDesc(m_luminance[5]);
+    const float w = static_cast<float>(m_sourceDesc.Width);
+    const float h = static_cast<float>(m_sourceDesc.Height);
+    m_rcpLumWidth = 1.0f / w;
+    m_rcpLumHeight = 1.0f / h;
+    Quad4(m_lumOffsets, w, h);
+    fx->SetVectorArray("tcLumOffsets", m_lumOffsets, 4);
+    drawInto(m_luminance[5], "GreyDS");
+
+    for (int k = 4; k >= 0; --k)
+    {
+        m_device->SetTexture(0, m_luminance[k + 1]);
+        m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        m_sourceDesc = LevelDesc(m_luminance[k + 1]);
+        const float sw = static_cast<float>(m_sourceDesc.Width);
+        const float sh = static_cast<float>(m_sourceDesc.Height);
+        D3DXVECTOR4 offsets[9];
+        int n = 0;
+        for (int c = -1; c <= 1; ++c)
+            for (int r = -1; r <= 1; ++r)
+                offsets[n++] = D3DXVECTOR4(static_cast<float>(c) / sw, static_cast<float>(r) / sh, 0, 0);
+        fx->SetVectorArray("tcDSOffsets", offsets, 9);
+        drawInto(m_luminance[k], "DownSampleForLS");
+    }
+}
+
+void GraphicsEngine::FinalBloomPass()
+{
+    BloomSetup(BloomTarget);
+    m_device->SetTexture(0, m_textures[LightTarget]);
+    m_device->SetTexture(1, m_luminance[0]);
+    m_device->SetTexture(2, m_textures[EighthC]);
+    ID3DXEffect* fx = GetEffect();
+    const D3DSURFACE_DESC eighth = LevelDesc(m_textures[EighthC]);
+    fx->SetFloat("g_rcp_bloom_tex_w", 1.0f / static_cast<float>(eighth.Width));
+    fx->SetFloat("g_rcp_bloom_tex_h", 1.0f / static_cast<float>(eighth.Height));
+    fx->SetFloat("fExposure", fExposure);
+    fx->SetFloat("fGaussianScalar", fGaussianScalar);
+    BloomDraw("FinalPass");
+}
+
+void GraphicsEngine::PostProcess()
+{
+    ID3DXEffect* fx = GetEffect();
+    m_device->SetPixelShader(nullptr);
+    m_device->SetTexture(2, nullptr);
+    m_device->SetTexture(1, nullptr);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetRenderTarget(0, m_backBuffer);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    fx->SetTexture("tDiffuse", m_bloomEnabled ? m_textures[BloomTarget] : m_textures[ColourTarget]);
+    fx->SetTexture("tNormals", m_textures[NormalTarget]);
+    fx->SetTexture("tDepth", m_textures[DepthTarget]);
+    fx->SetTexture("tGlow", m_textures[GlowTarget]);
+    fx->SetTechnique("PostProcess");
+    fx->Begin(nullptr, 0);
+    fx->BeginPass(0);
+    DrawFullScreenQuad(m_device);
+    fx->EndPass();
+    fx->End();
+}

@@ -1,0 +1,265 @@
+#include "RendererFixture.h"
+
+#include "support/RecordingAsserts.h"
+
+using namespace RendererTest;
+using nlohmann::json;
+
+namespace
+{
+    json BoxRecord(const char* file = "box.bin") { return json{{"name", "crate"}, {"models", json::array({json{{"file", file}}})}}; }
+}
+
+TEST_F(RendererFixture, EffectHasEveryTechniqueOfTheFrame)
+{
+    ID3DXEffect* fx = m_renderer->GetEffect();
+    ASSERT_NE(fx, nullptr) << "default.fx did not compile";
+    for (const char* technique : {"Static", "Animated", "DeferredAmbient", "DeferredPoint", "BrightProcess", "DownSamplePass",
+                                  "HorizBlur", "VertBlur", "GreyDS", "DownSampleForLS", "FinalPass", "PostProcess"})
+        EXPECT_EQ(fx->SetTechnique(technique), D3D_OK) << technique;
+    EXPECT_LT(fx->SetTechnique("NoSuchPass"), 0);
+}
+
+TEST_F(RendererFixture, RenderTargetsFollowTheBackBuffer)
+{
+    EXPECT_EQ(m_renderer->GetWindowWidth(), 160.0f);
+    EXPECT_EQ(m_renderer->GetWindowHeight(), 120.0f); // 4:3 but not above 800 x 600
+    for (int i = 0, side = 1; i < 6; ++i, side *= 3)
+    {
+        D3DSURFACE_DESC desc;
+        ASSERT_NE(m_renderer->LuminanceTexture(i), nullptr);
+        m_renderer->LuminanceTexture(i)->GetLevelDesc(0, &desc);
+        EXPECT_EQ(desc.Width, UINT(side));
+    }
+}
+
+TEST_F(RendererFixture, DrawsAModelOverTheSky)
+{
+    AddModel("Crate", BoxRecord(), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(2, 2, 2));
+    LookAt(D3DXVECTOR3(0, 0, 0), 5);
+    m_renderer->Update(0.016f);
+    const Platform::Pixels pixels = BackBuffer();
+    ASSERT_EQ(pixels.width, 160u);
+    const float* centre = pixels.At(80, 60);
+    const float* corner = pixels.At(2, 2);
+    // The crate's texture is brown (170, 120, 60); the sky's top is blue.
+    EXPECT_GT(centre[0], 1.5f * centre[2]) << centre[0] << " " << centre[1] << " " << centre[2];
+    EXPECT_GT(centre[0], 0.1f);
+    EXPECT_GT(corner[2], corner[0]) << corner[0] << " " << corner[1] << " " << corner[2];
+}
+
+TEST_F(RendererFixture, ModelsOfOneFileShareTheCacheAndLetGoInTurn)
+{
+    Model* a = AddModel("A", json{{"name", "a"}, {"models", json::array({json{{"file", "Box.FBX"}}})}}, D3DXVECTOR3(0, 0, 0));
+    Model* b = AddModel("B", BoxRecord(), D3DXVECTOR3(3, 0, 0));
+    ASSERT_EQ(a->m_modelData.size(), 1u);
+    ASSERT_EQ(b->m_modelData.size(), 1u);
+    const std::string key = a->m_modelData[0]->m_binPath;
+    EXPECT_EQ(key, b->m_modelData[0]->m_binPath);
+    EXPECT_NE(key.find("\\resources\\models\\box.bin"), std::string::npos) << key;
+    EXPECT_EQ(a->m_fileKey, "box.bin");
+    EXPECT_NE(a->m_modelData[0]->m_diffusePath.find("box.png"), std::string::npos);
+    EXPECT_EQ(a->m_modelData[0]->m_mesh, b->m_modelData[0]->m_mesh);
+    EXPECT_EQ(a->m_modelData[0]->m_diffuse, b->m_modelData[0]->m_diffuse);
+    EXPECT_EQ(g_modelManager->Count(key), 2);
+
+    a->Shutdown();
+    EXPECT_EQ(g_modelManager->Count(key), 1);
+    EXPECT_NE(b->m_modelData[0]->m_mesh, nullptr);
+    b->Shutdown();
+    EXPECT_FALSE(g_modelManager->Holds(key));
+
+    TestSupport::RecordingAsserts asserts;
+    g_modelManager->Release(key);
+    EXPECT_TRUE(asserts.Saw("FUCK MODELS"));
+}
+
+TEST_F(RendererFixture, SkinnedModelsAnimateOnTheirOwnControllers)
+{
+    const json player{{"name", "player"},
+                      {"models", json::array({json{{"file", "neon_idle.bin"}}, json{{"file", "neon_run.bin"}},
+                                              json{{"file", "neon_jump.bin"}}, json{{"file", "neon_grind.bin"}},
+                                              json{{"file", "neon_fall.bin"}}})}};
+    Model* first = AddModel("P1", player, D3DXVECTOR3(0, 0, 0));
+    Model* second = AddModel("P2", player, D3DXVECTOR3(2, 0, 0));
+    ASSERT_EQ(first->m_modelData.size(), 5u);
+    ModelData& a = *first->m_modelData[1];
+    ModelData& b = *second->m_modelData[1];
+    ASSERT_NE(a.m_controller, nullptr);
+    ASSERT_NE(b.m_controller, nullptr);
+    EXPECT_NE(a.m_controller.get(), b.m_controller.get());
+    EXPECT_EQ(a.m_controller->GetSkeleton(), b.m_controller->GetSkeleton());
+    EXPECT_EQ(a.m_animated, 1);
+    EXPECT_FLOAT_EQ(a.m_controller->m_time, 0.53f); // "neon": the clip's start offset
+    first->m_currentData = 1;
+    first->Animate(0.1f);
+    EXPECT_FLOAT_EQ(a.m_controller->m_time, 0.63f);
+    EXPECT_FLOAT_EQ(b.m_controller->m_time, 0.53f);
+    first->Reset();
+    EXPECT_EQ(a.m_controller->m_time, 0.0f);
+}
+
+TEST_F(RendererFixture, RecordsWhoseFilesFailAreDroppedAndMalformedOnesSaySo)
+{
+    // A model file that breaks the format, beside a texture of its name.
+    const fs::path models = m_root / "Resources" / "Models";
+    {
+        std::ofstream bad(models / "broken.bin", std::ios::binary);
+        const char bytes[] = {'2', 'm', 'v', 'c', 4, 0, 0, 0, 'h', 's', 'e', 'm', 8, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0};
+        bad.write(bytes, sizeof bytes);
+    }
+    fs::copy_file(m_root / "Resources" / "Textures" / "box.png", m_root / "Resources" / "Textures" / "broken.png");
+    testing::internal::CaptureStderr();
+    Model* model = AddModel("M", json{{"name", "m"},
+                                      {"models", json::array({json{{"file", "missing.bin"}}, json{{"file", "broken.bin"}},
+                                                              json{{"file", "box.obj"}}, json{{"file", "box.bin"}}})}},
+                            D3DXVECTOR3(0, 0, 0));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(model->m_modelData.size(), 1u);
+    EXPECT_NE(model->m_modelData[0]->m_binPath.find("box.bin"), std::string::npos);
+    EXPECT_NE(errors.find("broken.bin: 'mesh' chunk has vertex format 9, not 0 to 3; the model is dropped"), std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("missing.bin"), std::string::npos); // a missing file is dropped silently
+}
+
+TEST_F(RendererFixture, ModelRecordReadsLightsAndRefusesANullModel)
+{
+    const json lit{{"name", "lamp"},
+                   {"distanceCull", 1},
+                   {"models", json::array({json{{"file", "lamp.bin"}, {"glow", "lamp_glow.png"}}})},
+                   {"lights", json::array({json{{"radius", 6}, {"position", {0, 4, 0}}, {"colour", {255, 128, 0}}, {"intensity", 2.0}},
+                                           json{{"radius", 3}, {"position", {0, 1, 0}}, {"colour", {1, 1, 1}}, {"intensity", 1.0}, {"type", 2}}})}};
+    Model* lamp = AddModel("Lamp", lit, D3DXVECTOR3(5, 0, 0));
+    EXPECT_EQ(lamp->m_distanceCull, 1);
+    EXPECT_EQ(lamp->m_fileKey, "lamp.bin");
+    ASSERT_EQ(lamp->m_lights.Lights().size(), 1u); // the type 2 light is read and dropped
+    const Light& light = lamp->m_lights.Lights()[0];
+    EXPECT_EQ(light.radius, 6);
+    EXPECT_NEAR(light.colour.y, 128.0f / 255.0f, 1e-6f);
+    EXPECT_NEAR(light.orientation.x, -0.7071068f, 1e-6f); // -pi/2 about x
+    ASSERT_EQ(lamp->m_modelData.size(), 1u);
+    EXPECT_NE(lamp->m_modelData[0]->m_glow, nullptr);
+    EXPECT_TRUE(lamp->m_lightsOn);
+
+    Engine::Object object("Null");
+    Model model(&object);
+    Builder::RecordWriter writer;
+    writer.String("n");
+    writer.Int(1);
+    writer.Int(0);
+    writer.String("");
+    writer.Int(0);
+    writer.String("animation");
+    writer.String("NULL");
+    writer.String("NULL");
+    auto* data = new unsigned char[writer.Bytes().size()];
+    std::copy(writer.Bytes().begin(), writer.Bytes().end(), data);
+    ZReader reader(data, int32_t(writer.Bytes().size()));
+    try
+    {
+        model.Deserialize(reader);
+        FAIL() << "no exception";
+    }
+    catch (const Engine::Exception& e)
+    {
+        EXPECT_EQ(e.m_message, "NULL is not a model file");
+        EXPECT_EQ(e.m_line, 135);
+    }
+}
+
+TEST_F(RendererFixture, RenderListCullsByDistanceAndListsOneComponentPerDistance)
+{
+    LookAt(D3DXVECTOR3(0, 0, 0), 10); // eye at z = 10 looking down -z; limit 2500 ahead, 1000 behind
+    const json culled{{"name", "far"}, {"distanceCull", 1}, {"models", json::array({json{{"file", "box.bin"}}})}};
+    Model* near = AddModel("Near", culled, D3DXVECTOR3(0, 0, 5));          // d = 5
+    Model* twin = AddModel("Twin", BoxRecord(), D3DXVECTOR3(3, 0, 5));     // same d: not listed
+    Model* far = AddModel("Far", culled, D3DXVECTOR3(0, 0, 10 - 2600));    // d = 2600: dropped
+    Model* farKept = AddModel("FarKept", BoxRecord(), D3DXVECTOR3(0, 0, 10 - 2700)); // cull 0: kept
+    Model* behind = AddModel("Behind", culled, D3DXVECTOR3(0, 0, 10 + 999)); // d = -999: kept
+    std::vector<GraphicsComponent*> list;
+    m_renderer->BuildRenderList(list);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], behind);
+    EXPECT_EQ(list[1], near);
+    EXPECT_EQ(list[2], farKept);
+    (void)twin;
+    (void)far;
+
+    Engine::Send<Engine::EditorEvent>(true); // editor mode: everything, in container order
+    m_renderer->BuildRenderList(list);
+    EXPECT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0], near);
+    Engine::Send<Engine::EditorEvent>(false);
+}
+
+TEST_F(RendererFixture, PlayerModelSelectorAndModelLights)
+{
+    struct Case { int32_t selector; int32_t record; } cases[] = {{0, 1}, {1, 0}, {2, 2}, {3, 3}, {4, 4}, {5, 4}, {-1, 4}};
+    for (const Case& c : cases)
+    {
+        m_renderer->SetPlayerModel(c.selector);
+        EXPECT_EQ(m_renderer->GetPlayerModel(), c.record) << c.selector;
+    }
+    Model* model = AddModel("Lit", BoxRecord(), D3DXVECTOR3(0, 0, 0));
+    m_renderer->SetModelLights(model->GetOwner(), false);
+    EXPECT_FALSE(model->m_lightsOn);
+    Engine::Object bare("Bare");
+    m_renderer->SetModelLights(&bare, true); // no graphics component: nothing
+    m_renderer->SetModelLights(nullptr, true);
+}
+
+TEST_F(RendererFixture, ResizeWaitsForTheNextFrameAndTakesTheLastRequest)
+{
+    Engine::Send<Engine::ResizeEvent>(1024u, 768u, true);
+    Engine::Send<Engine::ResizeEvent>(1920u, 1080u, false);
+    EXPECT_TRUE(m_renderer->IsResetPending());
+    EXPECT_EQ(m_fake.resizes, 0);
+    EXPECT_EQ(SharedCamera().viewportWidth, 1920.0f);
+    LookAt(D3DXVECTOR3(0, 0, 0), 5);
+    m_renderer->Update(0.0f);
+    EXPECT_FALSE(m_renderer->IsResetPending());
+    EXPECT_EQ(m_fake.resizes, 1);
+    EXPECT_EQ(m_fake.resizedWidth, 1920);
+    EXPECT_FALSE(m_fake.fullScreen);
+    EXPECT_EQ(m_renderer->GetWindowWidth(), 1280.0f);
+    EXPECT_EQ(m_renderer->GetWindowHeight(), 720.0f);
+    EXPECT_EQ(m_renderer->GetPresentParameters().BackBufferWidth, 1280u);
+    EXPECT_EQ(m_renderer->GetPresentParameters().Windowed, TRUE);
+    EXPECT_FALSE(m_renderer->IsFullScreen());
+    // The frame lights' volume became a sphere at the reset.
+    ASSERT_NE(m_renderer->FrameLights()->Volume(), nullptr);
+    EXPECT_EQ(m_renderer->FrameLights()->Volume()->GetFVF(), DWORD(D3DFVF_XYZ | D3DFVF_NORMAL));
+}
+
+TEST_F(RendererFixture, PlayerLeavesTwoRibbonsAndDrawsItsSelectedRecord)
+{
+    const json player{{"name", "player"},
+                      {"models", json::array({json{{"file", "neon_idle.bin"}}, json{{"file", "neon_run.bin"}}})}};
+    Model* model = AddModel("Player", player, D3DXVECTOR3(0, 0, 0));
+    model->GetOwner()->m_hasInput = true;
+    model->GetOwner()->m_right = D3DXVECTOR3(0, 0, -1);
+    m_renderer->SetPlayerModel(0); // record 1, running
+    LookAt(D3DXVECTOR3(0, 1, 0), 4);
+    for (int i = 0; i < 30; ++i)
+    {
+        model->GetOwner()->m_position.x = 0.05f * float(i);
+        m_renderer->Update(0.016f);
+    }
+    EXPECT_EQ(model->m_currentData, 1);
+    EXPECT_GE(m_renderer->Ribbon(0).LiveCount(), 2u);
+    EXPECT_GE(m_renderer->Ribbon(1).LiveCount(), 2u);
+    const Platform::Pixels pixels = BackBuffer();
+    ASSERT_EQ(pixels.width, 160u);
+}
+
+TEST_F(RendererFixture, AComponentWithoutModelDataOrWithABadIndexDrawsNothing)
+{
+    Model* model = AddModel("Empty", BoxRecord(), D3DXVECTOR3(0, 0, 0));
+    model->m_currentData = 7;
+    LookAt(D3DXVECTOR3(0, 0, 0), 5);
+    m_renderer->Update(0.016f);
+    model->Shutdown();
+    model->m_modelData.clear();
+    m_renderer->Update(0.016f);
+    SUCCEED();
+}
