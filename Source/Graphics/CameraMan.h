@@ -10,7 +10,6 @@
 
 #include "Graphics/OwnedListener.h"
 
-#include "Engine/CameraStateKeeper.h"
 #include "Engine/Communications.h"
 #include "Engine/System.h"
 
@@ -18,7 +17,7 @@
 #include <map>
 #include <memory>
 
-class CameraMan : public Engine::ISystem, public Engine::ICameraStateKeeper
+class CameraMan : public Engine::ISystem
 {
 public:
     CameraMan() = default;
@@ -31,7 +30,7 @@ public:
     void RemoveComponent(Engine::IComponent*) override {}
 
     bool OnCameraEvent(Engine::BaseEvent* event);
-    void SaveCameraState() override;
+    void SaveCameraState();
     void SetViewportSize(float width, float height);
     int32_t CreateCamera();
     void RemoveCamera(int32_t id);
