@@ -16,7 +16,6 @@
 #include "Graphics/CameraMan.h"
 #include "Graphics/Editor.h"
 #include "Graphics/Graphics.h"
-#include "Platform/NativeWindow.h"
 #endif
 #if defined(THISTLEWICK_HAS_Graphics) && defined(THISTLEWICK_HAS_Logic)
 #include "Graphics/LogicRendererService.h"
@@ -91,7 +90,7 @@ namespace Engine
         // Before any system: each system's constructor files its creators with the factory.
         g_factory = new Factory(this);
 #ifdef THISTLEWICK_HAS_Graphics
-        g_graphicsEngine = new GraphicsEngine(m_hwnd ? m_hwnd->SdlWindow() : nullptr);
+        g_graphicsEngine = new GraphicsEngine(m_hwnd);
         g_graphicsEngine->Initialize();
 #endif
 #if defined(THISTLEWICK_HAS_Graphics) && defined(THISTLEWICK_HAS_Logic)

@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 
 TEST(PrototypeLevel, BodiesFallAndLandWhilePlayRuns)
@@ -44,11 +43,11 @@ TEST(PrototypeLevel, BodiesFallAndLandWhilePlayRuns)
         engine->Frame();
     EXPECT_EQ(crate->m_position.y, startY);
 
-    // Play: about three seconds of frames, one fixed step each once the accumulator is warm.
+    // Play: one fixed step a frame once the accumulator is warm, until the watched body has rested
+    // for a few frames. Counted in frames, not seconds: a drawn frame's time varies with the machine.
     Engine::Send<Engine::TimerEvent>();
-    const auto start = std::chrono::steady_clock::now();
     int landedFrames = 0;
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3) && landedFrames < 600)
+    for (int frame = 0; frame < 600 && landedFrames < 10; ++frame)
     {
         engine->Frame();
         const Engine::Object* watched = player ? player : crate;

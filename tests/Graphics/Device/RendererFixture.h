@@ -15,7 +15,8 @@
 
 #include "Platform/D3DX.h"
 #include "Platform/Direct3DReadback.h"
-#include "Platform/HiddenWindow.h"
+#include "Platform/Desktop.h"
+#include "Platform/NativeWindow.h"
 
 #include "builder/GraphicsContent.h"
 #include "builder/RecordRegistry.h"
@@ -82,14 +83,16 @@ namespace RendererTest
             Builder::BuildGraphics(std::string(source) + "/content", (m_root / "Resources").string());
             Engine::SetProgramFolder(m_root.string() + "/");
 
-            m_window = std::make_unique<Platform::HiddenWindow>(m_fake.width, m_fake.height);
-            ASSERT_NE(m_window->Handle(), nullptr);
+            ASSERT_TRUE(Platform::StartVideo()) << Platform::LastVideoError();
+            std::string error;
+            m_window = Platform::NativeWindow::Create("Thistlewick", 0, 0, m_fake.width, m_fake.height, error);
+            ASSERT_NE(m_window, nullptr) << error;
             m_cameras = std::make_unique<CameraMan>();
             Engine::g_cameraMan = m_cameras.get();
             m_cameras->Initialize();
             m_editor = std::make_unique<Engine::Editor>();
             Engine::g_editor = m_editor.get();
-            m_renderer = std::make_unique<GraphicsEngine>(m_window->Handle(), &m_fake);
+            m_renderer = std::make_unique<GraphicsEngine>(m_window.get(), &m_fake);
             Engine::g_graphicsEngine = m_renderer.get();
             m_renderer->Initialize();
             ASSERT_NE(m_renderer->GetDevice(), nullptr);
@@ -114,6 +117,7 @@ namespace RendererTest
             m_cameras.reset();
             Engine::g_cameraMan = nullptr;
             m_window.reset();
+            Platform::EndVideo();
             std::error_code ignored;
             fs::remove_all(m_root, ignored);
         }
@@ -164,7 +168,7 @@ namespace RendererTest
 
         fs::path m_root;
         FakeWindow m_fake;
-        std::unique_ptr<Platform::HiddenWindow> m_window;
+        std::unique_ptr<Platform::NativeWindow> m_window;
         std::unique_ptr<CameraMan> m_cameras;
         std::unique_ptr<Engine::Editor> m_editor;
         std::unique_ptr<GraphicsEngine> m_renderer;
