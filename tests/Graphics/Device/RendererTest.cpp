@@ -210,6 +210,7 @@ TEST_F(RendererFixture, PlayerModelSelectorAndModelLights)
 
 TEST_F(RendererFixture, ResizeWaitsForTheNextFrameAndTakesTheLastRequest)
 {
+    m_renderer->fogStart = 5.0f;
     Engine::Send<Engine::ResizeEvent>(1024u, 768u, true);
     Engine::Send<Engine::ResizeEvent>(1920u, 1080u, false);
     EXPECT_TRUE(m_renderer->IsResetPending());
@@ -226,6 +227,7 @@ TEST_F(RendererFixture, ResizeWaitsForTheNextFrameAndTakesTheLastRequest)
     EXPECT_EQ(m_renderer->GetPresentParameters().BackBufferWidth, 1280u);
     EXPECT_EQ(m_renderer->GetPresentParameters().Windowed, TRUE);
     EXPECT_FALSE(m_renderer->IsFullScreen());
+    EXPECT_EQ(m_renderer->fogStart, 10000.0f); // the first frame after a reset sets it again
     // The frame lights' volume became a sphere at the reset.
     ASSERT_NE(m_renderer->FrameLights()->Volume(), nullptr);
     EXPECT_EQ(m_renderer->FrameLights()->Volume()->GetFVF(), DWORD(D3DFVF_XYZ | D3DFVF_NORMAL));
