@@ -101,20 +101,7 @@ namespace Engine
             DeleteEvent(event);
             return false;
         }
-        if (auto all = m_listeners.find(AllEvents.GetHash()); all != m_listeners.end())
-            for (auto it = all->second.begin(); it != all->second.end(); ++it)
-                (*it)->HandleEvent(e);
-
-        auto found = m_listeners.find(e->GetType().GetHash());
-        if (found == m_listeners.end())
-        {
-            DeleteEvent(event);
-            return false;
-        }
-        bool handled = false;
-        // Iterators of a std::list stay valid while handlers append to it.
-        for (auto it = found->second.begin(); it != found->second.end(); ++it)
-            handled = (*it)->HandleEvent(e) || handled;
+        const bool handled = Deliver(e);
         DeleteEvent(event);
         return handled;
     }
@@ -166,14 +153,17 @@ namespace Engine
         return erased;
     }
 
-    void EventManager::Deliver(BaseEvent* event)
+    bool EventManager::Deliver(BaseEvent* event)
     {
+        // Iterators of a std::list stay valid while handlers append to it.
         if (auto all = m_listeners.find(AllEvents.GetHash()); all != m_listeners.end())
             for (auto it = all->second.begin(); it != all->second.end(); ++it)
                 (*it)->HandleEvent(event);
+        bool handled = false;
         if (auto found = m_listeners.find(event->GetType().GetHash()); found != m_listeners.end())
             for (auto it = found->second.begin(); it != found->second.end(); ++it)
-                (*it)->HandleEvent(event);
+                handled = (*it)->HandleEvent(event) || handled;
+        return handled;
     }
 
     void EventManager::Update(float dt)

@@ -70,7 +70,9 @@ namespace Engine
 
     private:
         EventManager() = default;
-        void Deliver(BaseEvent* event);
+        // Every listener of all events, then every listener of the event's type; true when one of
+        // the latter handled it.
+        bool Deliver(BaseEvent* event);
 
         std::set<HashString> m_eventTypes;
         std::map<uint32_t, std::list<EventListener*>> m_listeners;
