@@ -7,7 +7,7 @@ namespace Engine
     D3DXMATRIX IdentityMatrix()
     {
         D3DXMATRIX m;
-        m._11 = m._22 = m._33 = m._44 = 1.0f;
+        D3DXMatrixIdentity(&m);
         return m;
     }
 

@@ -42,11 +42,7 @@ namespace Engine
         return D3DXVECTOR3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
     }
 
-    void SetIdentity(D3DXMATRIX& m)
-    {
-        std::memset(m.m, 0, sizeof m.m);
-        m._11 = m._22 = m._33 = m._44 = 1.0f;
-    }
+    void SetIdentity(D3DXMATRIX& m) { D3DXMatrixIdentity(&m); }
 
     float Sqrt(float v) { return std::sqrt(v); }
     float Abs(float v) { return std::fabs(v); }
