@@ -19,7 +19,7 @@ namespace Engine
         virtual IComponent* Create(Object* owner) = 0;
         virtual bool Register(IComponent* component) { return m_system->AddComponent(component); }
         virtual void Unregister(IComponent* component) { m_system->RemoveComponent(component); }
-        virtual ~IComponentCreator() { m_container = nullptr; }
+        virtual ~IComponentCreator() = default;
 
         ISystem* GetSystem() const { return m_system; }
         uint32_t GetNameHash() const { return m_nameHash; }

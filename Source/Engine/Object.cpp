@@ -13,7 +13,7 @@ namespace Engine
 
     Object::Object(const std::string& name) : m_name(name), m_matrix(IdentityMatrix()) {}
 
-    Object::~Object() { m_components.clear(); }
+    Object::~Object() = default;
 
     bool Object::AddComponent(IComponent* component)
     {
