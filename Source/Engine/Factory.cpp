@@ -200,9 +200,7 @@ namespace Engine
 
     void Factory::InitObject(Object* object)
     {
-        SavedTransform*& saved = m_startTransforms[object->GetId()];
-        delete saved;
-        saved = new SavedTransform(SaveTransform(*object));
+        m_startTransforms[object->GetId()] = SaveTransform(*object);
         for (auto& [family, component] : object->m_components)
         {
             component->Initialize();
@@ -312,10 +310,10 @@ namespace Engine
         object->m_airborne = false;
         object->m_force = D3DXVECTOR3();
         object->m_spin = D3DXVECTOR3();
-        object->m_position = saved->second->m_position;
-        object->m_right = saved->second->m_right;
-        object->m_up = saved->second->m_up;
-        object->m_velocity = saved->second->m_velocity;
+        object->m_position = saved->second.m_position;
+        object->m_right = saved->second.m_right;
+        object->m_up = saved->second.m_up;
+        object->m_velocity = saved->second.m_velocity;
         for (auto& [family, component] : object->m_components)
         {
             component->Reset();
@@ -363,8 +361,6 @@ namespace Engine
 
     void Factory::ClearAll()
     {
-        for (auto& [id, saved] : m_startTransforms)
-            delete saved;
         m_startTransforms.clear();
 
         // Every component is shut down and unregistered before any is deleted, so that a

@@ -132,7 +132,7 @@ namespace Engine
         std::vector<IComponentCreator*> m_refusedCreators;
         std::set<IComponentContainer*> m_refusedContainers;
         std::map<uint32_t, Object*> m_objects;
-        std::map<uint32_t, SavedTransform*> m_startTransforms;
+        std::map<uint32_t, SavedTransform> m_startTransforms;
         std::vector<uint32_t> m_removalQueue;
         ZipReader m_archive;
         bool m_loadPending = false;
