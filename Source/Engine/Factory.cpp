@@ -198,6 +198,15 @@ namespace Engine
             creator->Unregister(component);
     }
 
+    void Factory::ShutDownComponents(Object* object)
+    {
+        for (auto& [family, component] : object->m_components)
+        {
+            component->Shutdown();
+            UnregisterComponent(component);
+        }
+    }
+
     void Factory::InitObject(Object* object)
     {
         m_startTransforms[object->GetId()] = SaveTransform(*object);
@@ -277,11 +286,7 @@ namespace Engine
             if (!object || object->m_inactive)
                 continue;
             object->m_inactive = true;
-            for (auto& [family, component] : object->m_components)
-            {
-                component->Shutdown();
-                UnregisterComponent(component);
-            }
+            ShutDownComponents(object);
         }
     }
 
@@ -368,11 +373,7 @@ namespace Engine
         std::map<uint32_t, Object*> objects;
         objects.swap(m_objects);
         for (auto& [id, object] : objects)
-            for (auto& [family, component] : object->m_components)
-            {
-                component->Shutdown();
-                UnregisterComponent(component);
-            }
+            ShutDownComponents(object);
         for (auto& [id, object] : objects)
             DropObject(object);
         m_removalQueue.clear();

@@ -124,6 +124,7 @@ namespace Engine
         void ResetAllBut(const Object* object);
         void RegisterComponent(IComponent* component);
         void UnregisterComponent(IComponent* component);
+        void ShutDownComponents(Object* object);
 
         CEngine* m_engine;
         std::map<uint32_t, IComponentCreator*> m_creators;
