@@ -18,24 +18,22 @@ bool ZipReader::Open(const std::string& path)
 {
     Close();
     m_archive = unzOpen64(Platform::ResolvePath(path).c_str());
-    m_open = m_archive != nullptr;
-    return m_open;
+    return IsOpen();
 }
 
 void ZipReader::Close()
 {
-    if (!m_open)
+    if (!IsOpen())
         return;
     unzCloseCurrentFile(m_archive);
     unzClose(m_archive);
     m_archive = nullptr;
-    m_open = false;
 }
 
 unsigned char* ZipReader::ReadEntry(const std::string& name)
 {
     m_entrySize = 0;
-    if (!m_open || unzLocateFile(m_archive, name.c_str(), kCaseInsensitive) != UNZ_OK)
+    if (!IsOpen() || unzLocateFile(m_archive, name.c_str(), kCaseInsensitive) != UNZ_OK)
         return nullptr;
     if (unzOpenCurrentFile(m_archive) != UNZ_OK)
         return nullptr;

@@ -26,7 +26,7 @@ public:
     bool Open(const std::string& path);
     // Closes an entry still open and the archive, when open.
     void Close();
-    bool IsOpen() const { return m_open; }
+    bool IsOpen() const { return m_archive != nullptr; }
 
     unsigned char* ReadEntry(const std::string& name);
     ZipFile ReadFile(const std::string& name);
@@ -34,5 +34,4 @@ public:
 private:
     void* m_archive = nullptr;  // minizip's archive handle
     uint64_t m_entrySize = 0;   // uncompressed size of the entry last read
-    bool m_open = false;
 };
