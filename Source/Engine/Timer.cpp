@@ -8,9 +8,11 @@ Timer::Timer()
     m_lastTime = Platform::QueryPerformanceCounter();
 }
 
+int64_t Timer::Now() const { return m_stopTime != 0 ? m_stopTime : Platform::QueryPerformanceCounter(); }
+
 float Timer::Tick()
 {
-    const int64_t t = m_stopTime != 0 ? m_stopTime : Platform::QueryPerformanceCounter();
+    const int64_t t = Now();
     float dt = static_cast<float>(static_cast<double>(t - m_lastTime) / static_cast<double>(s_frequency));
     m_lastTime = t;
     if (dt < 0.0f)
@@ -38,7 +40,7 @@ void Timer::Resume()
 
 void Timer::Reset()
 {
-    const int64_t t = m_stopTime != 0 ? m_stopTime : Platform::QueryPerformanceCounter();
+    const int64_t t = Now();
     m_stoppedTotal = t;
     m_lastTime = t;
     m_stopTime = 0;
@@ -46,6 +48,5 @@ void Timer::Reset()
 
 double Timer::GetTime() const
 {
-    const int64_t t = m_stopTime != 0 ? m_stopTime : Platform::QueryPerformanceCounter();
-    return static_cast<double>(t - m_stoppedTotal) / static_cast<double>(s_frequency);
+    return static_cast<double>(Now() - m_stoppedTotal) / static_cast<double>(s_frequency);
 }

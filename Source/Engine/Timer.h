@@ -28,6 +28,9 @@ public:
     static int64_t Frequency() { return s_frequency; }
 
 private:
+    // The stop time while one is set, the counter otherwise.
+    int64_t Now() const;
+
     bool m_stopped = true;
     int64_t m_stopTime = 0;
     int64_t m_lastTime = 0;
