@@ -1,0 +1,56 @@
+#include "Particles/ParticleComponent.h"
+
+#include "Engine/FileRW.h"
+#include "Engine/HashString.h"
+
+namespace Particles
+{
+    namespace
+    {
+        D3DXVECTOR3 ReadVector(ZReader& reader)
+        {
+            D3DXVECTOR3 v;
+            reader.Read(v.x);
+            reader.Read(v.y);
+            reader.Read(v.z);
+            return v;
+        }
+    }
+
+    uint32_t IParticleComponent::GetType() const { return Engine::Hash("Particle"); }
+
+    void IParticleComponent::Deserialize(ZReader& reader)
+    {
+        m_offset = ReadVector(reader);
+        int32_t count = 0;
+        reader.Read(count);
+        // Each child takes at least its fixed fields; a count beyond the data runs into the
+        // reader's bounds check, which throws like any short record.
+        for (int32_t i = 0; i < count; ++i)
+        {
+            EmitterChild child;
+            std::string typeName;
+            reader.ReadString(typeName);
+            child.offset = ReadVector(reader);
+            child.direction = ReadVector(reader);
+            int32_t inherit = 0;
+            reader.Read(inherit);
+            child.flags = inherit != 0 ? InheritMotion : 0u;
+            std::string presetFile;
+            reader.ReadString(presetFile);
+            child.presetName = presetFile.substr(0, presetFile.find('.'));
+            if (typeName == "QuadParticles")
+                child.type = QuadType;
+            else if (typeName == "SpriteParticles")
+            {
+                child.type = SpriteType;
+                reader.ReadString(child.textureName);
+            }
+            else if (typeName == "PointParticles")
+                child.type = PointType;
+            else
+                throw Engine::Exception("Not a valid particle system", "IParticleComponent", 88);
+            m_children.push_back(std::move(child));
+        }
+    }
+}

@@ -1,0 +1,98 @@
+#include "Particles/SpriteParticleSystem.h"
+
+#include "Particles/ParticleDrawBuffer.h"
+#include "Particles/ParticleShared.h"
+#include "Particles/ParticleVertices.h"
+#include "Particles/QuadParticleSystem.h"
+
+namespace Particles
+{
+    namespace
+    {
+        IDirect3DTexture9* g_texture = nullptr;
+    }
+
+    IDirect3DTexture9* SpriteParticleSystem::GetTexture() { return g_texture; }
+
+    SpriteParticleSystem::SpriteParticleSystem(const D3DXVECTOR3& position, uint32_t flags, const char* presetName)
+        : ParticleSystem(position, flags, 0)
+    {
+        m_sourceName = "SpriteParticleSystem";
+        if (!g_texture)
+            LoadTexture();
+        Construct(presetName);
+    }
+
+    SpriteParticleSystem::SpriteParticleSystem(const D3DXVECTOR3& position, D3DXVECTOR3& direction, uint32_t flags,
+                                               const char* presetName)
+        : ParticleSystem(position, flags, 0)
+    {
+        m_sourceName = "SpriteParticleSystem";
+        if (!g_texture)
+            LoadTexture();
+        Construct(presetName);
+        SetDirection(direction);
+    }
+
+    void SpriteParticleSystem::SetDefaults()
+    {
+        DefaultMode();
+        m_flags |= Burst;
+        m_maxParticles = 100;
+        m_emissionMin = 1;
+        m_emissionMax = 2;
+        m_lifeMin = 1200;
+        m_lifeMax = 1200;
+        m_speedMin = 1.0f;
+        m_speedMax = 1.5f;
+        m_yawMin = 0.0f;
+        m_yawMax = 2.0f * D3DX_PI;
+        m_pitchMin = D3DX_PI / 6.0f;
+        m_pitchMax = 2.0f * D3DX_PI / 3.0f;
+        m_startColourMin = {255, 0, 102, 221};
+        m_startColourMax = {255, 255, 204, 221};
+        m_endColourMin = {0, 51, 136, 238};
+        m_endColourMax = {0, 51, 255, 238};
+        m_startSizeMin = 5.0f;
+        m_startSizeMax = 10.0f;
+        m_endSizeMin = 15.0f;
+        m_endSizeMax = 60.0f;
+        m_dragMin = 1.0f;
+        m_dragMax = 1.0f;
+        m_acceleration = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+        m_burstDelayMin = 20;
+        m_burstDelayMax = 60;
+        m_pulseOnMin = m_pulseOnMax = 60;
+        m_pulseOffMin = m_pulseOffMax = 60;
+    }
+
+    void SpriteParticleSystem::EmitShape(Particle& p)
+    {
+        p.drag = m_dragMin + (m_dragMax - m_dragMin) * RandomUnit();
+        p.size = m_startSizeMin + (m_startSizeMax - m_startSizeMin) * RandomUnit();
+        const float end = m_endSizeMin + (m_endSizeMax - m_endSizeMin) * RandomUnit();
+        p.sizeDelta = p.life > 0 ? (end - p.size) / static_cast<float>(p.life) : 0.0f;
+    }
+
+    void SpriteParticleSystem::PushParticle(const Particle& p)
+    {
+        static constexpr float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        D3DXVECTOR3 c[4];
+        QuadCorners(p.position, p.size, c);
+        const D3DXVECTOR3& n = Shared().basisLook;
+        SpriteVertex quad[4];
+        for (int i = 0; i < 4; ++i)
+            quad[i] = {c[i].x, c[i].y, c[i].z, 0xFFFFFFFFu, n.x, n.y, n.z, uv[i][0], uv[i][1]};
+        PushVertices(quad, sizeof quad);
+    }
+
+    void SpriteParticleSystem::BeginDraw()
+    {
+        ComputeCameraBasis();
+        PublishFormat(Stride, BytesPerParticle);
+    }
+    void SpriteParticleSystem::Draw(int) {}
+    void SpriteParticleSystem::EndDraw() {}
+    void SpriteParticleSystem::LoadTexture() {}
+    void SpriteParticleSystem::ReleaseTexture() { g_texture = nullptr; }
+}
