@@ -35,6 +35,12 @@
 #if defined(THISTLEWICK_HAS_Audio) && defined(THISTLEWICK_HAS_Logic)
 #include "Audio/LogicAudioService.h"
 #endif
+#ifdef THISTLEWICK_HAS_Particles
+#include "Particles/ParticleManager.h"
+#endif
+#if defined(THISTLEWICK_HAS_Particles) && defined(THISTLEWICK_HAS_Logic)
+#include "Particles/LogicParticleService.h"
+#endif
 
 #ifdef THISTLEWICK_HAS_Input
 #include "Input/Input.h"
@@ -133,6 +139,15 @@ namespace Engine
                     camera->m_yaw = yaw;
         };
 #endif
+#ifdef THISTLEWICK_HAS_Particles
+        // Last of the systems: it takes the renderer's device and the camera system when it starts.
+        g_particleManager = new Particles::ParticleManager();
+        g_particleManager->Initialize();
+#endif
+#if defined(THISTLEWICK_HAS_Particles) && defined(THISTLEWICK_HAS_Logic)
+        static Particles::LogicParticleService particleService;
+        Logic::GetServices().particles = &particleService;
+#endif
 
         // The update list, in update order; systems this build does not make are left out.
         for (ISystem* system : {static_cast<ISystem*>(g_window), g_editor, g_input, g_physics, g_audioEngine,
@@ -194,6 +209,10 @@ namespace Engine
         g_physics = nullptr;
         g_gameLogic = nullptr;
         g_cameraMan = nullptr;
+        g_particleManager = nullptr;
+#if defined(THISTLEWICK_HAS_Particles) && defined(THISTLEWICK_HAS_Logic)
+        Logic::GetServices().particles = nullptr;
+#endif
         EventManager::Destroy();
         m_eventManager = nullptr;
         delete g_factory;

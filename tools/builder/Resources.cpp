@@ -2,6 +2,7 @@
 
 #include "builder/GraphicsContent.h"
 #include "builder/LevelBuilder.h"
+#include "builder/ParticleContent.h"
 #include "sounds/SoundBuilder.h"
 
 #include <algorithm>
@@ -35,5 +36,6 @@ namespace Builder
         BuildSounds(contentFolder, resourcesFolder);
         BuildAudioSettings(contentFolder, resourcesFolder);
         BuildGraphics(contentFolder, resourcesFolder);
+        BuildParticles(contentFolder, resourcesFolder);
     }
 }

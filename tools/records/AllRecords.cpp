@@ -9,5 +9,6 @@ namespace Builder
         RegisterAudioRecords(records);
         RegisterPhysicsRecords(records);
         RegisterGraphicsRecords(records);
+        RegisterParticleRecords(records);
     }
 }

@@ -11,6 +11,7 @@ namespace Builder
     void RegisterAudioRecords(RecordRegistry& records);
     void RegisterPhysicsRecords(RecordRegistry& records);
     void RegisterGraphicsRecords(RecordRegistry& records);
+    void RegisterParticleRecords(RecordRegistry& records);
 
     // Every record the game's content may use.
     void RegisterAllRecords(RecordRegistry& records);
