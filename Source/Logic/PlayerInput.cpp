@@ -1,6 +1,9 @@
 #include "Logic/PlayerInput.h"
 
-#include "Engine/Globals.h"
+#include "Input/Action.h"
+#include "Input/Control.h"
+#include "Input/Input.h"
+#include "Input/Mouse.h"
 
 #include <utility>
 
@@ -14,9 +17,21 @@ namespace Logic
             return source;
         }
 
-        bool ReadInputSystem(PlayerInput&)
+        bool ReadInputSystem(PlayerInput& out)
         {
-            return false; // no input system in this build
+            using namespace Engine::nInput;
+            Input* input = GetInput();
+            if (!input || !input->m_currentControl)
+                return false;
+            Control& control = *input->m_currentControl;
+            out.controlType = control.m_controlType;
+            out.jump = control.IsTriggered(Jump);
+            input->GetAxis(&out.move, MoveStick);
+            input->GetAxis(&out.look, LookStick);
+            out.mouseX = input->m_mouse ? input->m_mouse->m_mouseState.lX : 0;
+            out.mouseY = input->m_mouse ? input->m_mouse->m_mouseState.lY : 0;
+            out.invertLook = input->m_invertLook;
+            return true;
         }
     }
 
