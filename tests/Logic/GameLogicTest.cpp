@@ -340,3 +340,21 @@ TEST_F(GameLogicTest, RespawnSetsThePlayersClockFromTheCheckpoint)
     EXPECT_EQ(Player()->m_elapsed, 200.0f);
     EXPECT_EQ(Player()->m_yaw, 0.5f);
 }
+
+TEST(GameLogicAlone, WithoutAFactoryItKeepsItsCreatorsAndStillWorks)
+{
+    TestSupport::RecordingAsserts asserts;
+    {
+        Logic::GameLogic logic;
+        EXPECT_TRUE(asserts.Saw("Factory engine is currently not available"));
+        ASSERT_NE(logic.m_components, nullptr);
+        Engine::Object object("Mover");
+        Logic::Movement movement(&object);
+        object.AddComponent(&movement);
+        logic.AddComponent(&movement);
+        EXPECT_EQ(logic.m_components->size(), 1u);
+        logic.RemoveComponent(&movement);
+        EXPECT_TRUE(logic.m_components->empty());
+    }
+    Engine::EventManager::Destroy();
+}
