@@ -86,8 +86,7 @@ namespace Platform::Sound
     Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
     {
         THISTLEWICK_CHANNEL_SLOT(system, slot)
-        const auto finite = [](const Vector* v) { return !v || (std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z)); };
-        if (!finite(position) || !finite(velocity))
+        if ((position && !Finite(*position)) || (velocity && !Finite(*velocity)))
             return ResultInvalidParam;
         if (position)
             slot->position = *position;

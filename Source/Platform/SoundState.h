@@ -9,6 +9,7 @@
 #include <AL/alext.h>
 
 #include <chrono>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,17 @@ namespace Platform::Sound
         Vector position;
         Vector velocity;
     };
+
+    // The source stopped by itself: its sound played to the end. A paused source, or one not
+    // started yet, has not ended.
+    inline bool HasEnded(const ChannelSlot& slot)
+    {
+        ALint state = AL_STOPPED;
+        alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
+        return state == AL_STOPPED;
+    }
+
+    inline bool Finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
     struct SystemState
     {

@@ -24,7 +24,6 @@ namespace Platform::Sound
         }
         uint32_t g_nextSerial = 1;
 
-        bool Finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
         float Dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
         Vector Cross(const Vector& a, const Vector& b)
         {
@@ -304,9 +303,7 @@ namespace Platform::Sound
             ChannelSlot& candidate = s.slots[index];
             if (candidate.allocated)
             {
-                ALint state = AL_STOPPED;
-                alGetSourcei(candidate.source, AL_SOURCE_STATE, &state);
-                if (state != AL_STOPPED)
+                if (!HasEnded(candidate))
                     continue;
                 FreeSlot(candidate);
             }
@@ -468,9 +465,7 @@ namespace Platform::Sound
         if (!slot.allocated || slot.generation != channel.m_generation)
             return nullptr;
         s.MakeCurrent();
-        ALint state = AL_STOPPED;
-        alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED)
+        if (HasEnded(slot))
         {
             // Its sound has ended: the slot is free from now on and the handle stale.
             const_cast<System*>(this)->FreeSlot(slot);
@@ -522,11 +517,7 @@ namespace Platform::Sound
     {
         for (ChannelSlot& slot : m_state->slots)
         {
-            if (!slot.allocated)
-                continue;
-            ALint state = AL_STOPPED;
-            alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
-            if (state == AL_STOPPED)
+            if (slot.allocated && HasEnded(slot))
                 FreeSlot(slot);
         }
     }
