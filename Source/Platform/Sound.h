@@ -195,6 +195,8 @@ namespace Platform::Sound
         Result getDriverCaps(int32_t driver, uint32_t* caps, SpeakerMode* controlPanelSpeakerMode);
         Result setOutput(OutputType output);
         Result getOutput(OutputType* output) const;
+        // Checked and accepted, and nothing more: OpenAL Soft picks the speaker layout and the
+        // mixing buffers from the device.
         Result setSpeakerMode(SpeakerMode mode);
         Result setDSPBufferSize(uint32_t bufferLength, int32_t bufferCount);
         Result setSoftwareFormat(int32_t sampleRate, SampleFormat format, int32_t outputChannels,

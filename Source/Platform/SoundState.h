@@ -57,9 +57,6 @@ namespace Platform::Sound
         bool loopback = false;
         LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
 
-        SpeakerMode speakerMode = SpeakerModeStereo;
-        uint32_t dspBufferLength = 1024;
-        int32_t dspBufferCount = 4;
         int32_t sampleRate = 48000;
         float rolloffScale = 1.0f;
 

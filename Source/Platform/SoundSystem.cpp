@@ -141,7 +141,6 @@ namespace Platform::Sound
             return ResultInitialized;
         if (mode < SpeakerModeRaw || mode > SpeakerModeStereo)
             return ResultInvalidParam;
-        m_state->speakerMode = mode;
         return ResultOk;
     }
 
@@ -151,8 +150,6 @@ namespace Platform::Sound
             return ResultInitialized;
         if (bufferLength == 0 || bufferCount <= 0)
             return ResultInvalidParam;
-        m_state->dspBufferLength = bufferLength;
-        m_state->dspBufferCount = bufferCount;
         return ResultOk;
     }
 
