@@ -4,6 +4,8 @@
 
 #include <sndfile.h>
 
+#include <filesystem>
+
 namespace Platform::Sound
 {
     std::vector<int16_t> DownmixToMono(const std::vector<int16_t>& interleaved, int32_t channels)
@@ -27,7 +29,8 @@ namespace Platform::Sound
             return ResultInvalidParam;
         *out = DecodedSound{};
         const std::string path = ResolvePath(gamePath);
-        if (!FileExists(path))
+        std::error_code unreadable;
+        if (!std::filesystem::exists(path, unreadable))
             return ResultFileNotFound;
 
         SF_INFO info{};
@@ -45,12 +48,13 @@ namespace Platform::Sound
         // The header's frame count is only a hint (compressed formats estimate it): read to the end.
         const size_t channels = static_cast<size_t>(info.channels);
         std::vector<int16_t> samples;
-        std::vector<int16_t> chunk(4096 * channels);
+        constexpr sf_count_t ChunkFrames = 4096;
+        std::vector<int16_t> chunk(ChunkFrames * channels);
         int64_t frames = 0;
         bool tooLong = false;
         for (;;)
         {
-            const sf_count_t got = sf_readf_short(file, chunk.data(), 4096);
+            const sf_count_t got = sf_readf_short(file, chunk.data(), ChunkFrames);
             if (got <= 0)
                 break;
             frames += got;
