@@ -32,6 +32,14 @@ namespace
         return m;
     }
 
+    // m, then the rotation q about the point c.
+    D3DXMATRIX RotatedAbout(const D3DXMATRIX& m, const D3DXQUATERNION& q, const D3DXVECTOR3& c)
+    {
+        D3DXMATRIX r;
+        D3DXMatrixRotationQuaternion(&r, &q);
+        return Product(Product(Product(m, Translation(-c)), r), Translation(c));
+    }
+
     D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
     {
         return D3DXVECTOR3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
@@ -527,12 +535,7 @@ D3DXMATRIX* D3DXMatrixAffineTransformation(D3DXMATRIX* out, float scaling, const
     D3DXMATRIX m;
     D3DXMatrixScaling(&m, scaling, scaling, scaling);
     if (rotation)
-    {
-        const D3DXVECTOR3 centre = rotationCenter ? *rotationCenter : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-        D3DXMATRIX r;
-        D3DXMatrixRotationQuaternion(&r, rotation);
-        m = Product(Product(Product(m, Translation(-centre)), r), Translation(centre));
-    }
+        m = RotatedAbout(m, *rotation, rotationCenter ? *rotationCenter : D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     if (translation)
         m = Product(m, Translation(*translation));
     *out = m;
@@ -549,33 +552,24 @@ D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* out, const D3DXVECTOR3* scaling
     const D3DXVECTOR3 sc = scalingCenter ? *scalingCenter : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
     const D3DXVECTOR3 rc = rotationCenter ? *rotationCenter : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
     D3DXMATRIX m = Translation(-sc);
+    D3DXMATRIX sr, srInverse;
     if (scalingRotation)
     {
-        D3DXMATRIX sr, srInverse;
         D3DXMatrixRotationQuaternion(&sr, scalingRotation);
         D3DXMatrixTranspose(&srInverse, &sr); // a rotation's inverse is its transpose
         m = Product(m, srInverse);
-        if (scaling)
-        {
-            D3DXMATRIX s;
-            D3DXMatrixScaling(&s, scaling->x, scaling->y, scaling->z);
-            m = Product(m, s);
-        }
-        m = Product(m, sr);
     }
-    else if (scaling)
+    if (scaling)
     {
         D3DXMATRIX s;
         D3DXMatrixScaling(&s, scaling->x, scaling->y, scaling->z);
         m = Product(m, s);
     }
+    if (scalingRotation)
+        m = Product(m, sr);
     m = Product(m, Translation(sc));
     if (rotation)
-    {
-        D3DXMATRIX r;
-        D3DXMatrixRotationQuaternion(&r, rotation);
-        m = Product(Product(Product(m, Translation(-rc)), r), Translation(rc));
-    }
+        m = RotatedAbout(m, *rotation, rc);
     if (translation)
         m = Product(m, Translation(*translation));
     *out = m;
