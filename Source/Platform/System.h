@@ -25,7 +25,7 @@ namespace Platform
 
     // Keeps the calling thread on the first processor of the process's affinity mask, and fails
     // silently. On Linux every thread inherits its creator's affinity, so pinning the main thread
-    // would also pin the renderer's, the sound mixer's and the splash thread; here it changes nothing.
+    // would also pin the threads the GL driver and the sound mixer start; here it changes nothing.
     void PinThreadToFirstCore();
 
     // Full path of the running executable, "" when it cannot be read.
