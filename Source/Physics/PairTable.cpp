@@ -2,18 +2,12 @@
 
 namespace Physics
 {
-    uint32_t PairTable::NextIndex()
-    {
-        const uint32_t index = m_columnCount;
-        ++m_rowCount;
-        ++m_columnCount;
-        return index;
-    }
+    uint32_t PairTable::NextIndex() { return m_handedOut++; }
 
     void PairTable::Build()
     {
         // A second build while a table exists replaces it.
-        m_size = m_rowCount;
+        m_size = m_handedOut;
         m_entries.assign(static_cast<size_t>(m_size) * m_size, D3DXVECTOR3(0, 1, 0));
         m_built = true;
     }
@@ -23,8 +17,7 @@ namespace Physics
         m_entries.clear();
         m_entries.shrink_to_fit();
         m_size = 0;
-        m_rowCount = 0;
-        m_columnCount = 0;
+        m_handedOut = 0;
         m_built = false;
     }
 

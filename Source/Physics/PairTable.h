@@ -3,8 +3,8 @@
 //
 // Solid shapes and player trigger boxes get a pair index when their body registers; the table is
 // built for the N indices handed out by the time the level finished loading, every entry (0, 1, 0).
-// The counters go on rising for shapes registered later (a restored collectible), so the table's
-// size is kept apart from them: pairs with an index at or beyond the size have no entry and are
+// The count goes on rising for shapes registered later (a restored collectible), so the table's
+// size is kept apart from it: pairs with an index at or beyond the size have no entry and are
 // not tested until the next level load rebuilds the table.
 
 #include "Platform/Math.h"
@@ -19,10 +19,10 @@ namespace Physics
     {
     public:
         uint32_t NextIndex();                // hands out the next pair index
-        uint32_t IndicesHandedOut() const { return m_rowCount; }
+        uint32_t IndicesHandedOut() const { return m_handedOut; }
 
         void Build();                        // sized to the indices handed out so far
-        void Free();                         // no table; counters back to 0
+        void Free();                         // no table; the count back to 0
         void ResetEntries();                 // every entry (0, 1, 0)
 
         bool Built() const { return m_built; }
@@ -32,8 +32,7 @@ namespace Physics
 
     private:
         std::vector<D3DXVECTOR3> m_entries;  // row-major, m_size x m_size
-        uint32_t m_rowCount = 0;             // pair indices handed out
-        uint32_t m_columnCount = 0;          // kept equal to the row count
+        uint32_t m_handedOut = 0;            // pair indices handed out: the next one to hand out
         uint32_t m_size = 0;                 // the built table's N
         bool m_built = false;
     };
