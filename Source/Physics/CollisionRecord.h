@@ -5,6 +5,8 @@
 // current contacts become the previous ones; comparing the two lists gives the contacts that began
 // and ended, which become events.
 
+#include "Physics/Primitive.h"
+
 #include "Platform/Math.h"
 
 #include <cstdint>
@@ -25,7 +27,7 @@ namespace Physics
         {
             return key == other.key && IsTrigger() == other.IsTrigger();
         }
-        bool IsTrigger() const { return otherRole == 3; }
+        bool IsTrigger() const { return otherRole == TriggerRole; }
     };
 
     struct CollisionRecord
@@ -40,7 +42,6 @@ namespace Physics
         }
 
         uint32_t objectId;
-        uint32_t reserved = 0;
         std::vector<CollisionEntry> previous;
         std::vector<CollisionEntry> current;
     };
