@@ -80,17 +80,7 @@ namespace Physics
         Engine::Listen(this, &System::OnLevelState, Engine::LevelState::Type);
     }
 
-    System::~System()
-    {
-        m_generators.clear();
-        m_actorRecords.clear();
-        m_playerTriggerRecords.clear();
-        m_actors.clear();
-        m_playerTriggers.clear();
-        m_triggers.clear();
-        m_environment.clear();
-        m_pairs.Free();
-    }
+    System::~System() = default;
 
     void System::Initialize()
     {
