@@ -56,6 +56,19 @@ namespace Physics
         }
 
         uint32_t OwnerId(const Primitive* p) { return p->m_body->GetOwner()->GetId(); }
+
+        // The shapes of the body leave the list, each with the record that stands at its index.
+        void EraseWithRecords(std::vector<Primitive*>& shapes, std::vector<CollisionRecord>& records, const Body* body)
+        {
+            for (size_t i = shapes.size(); i-- > 0;)
+            {
+                if (shapes[i]->m_body == body)
+                {
+                    shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(i));
+                    records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+        }
     }
 
     System* GetPhysics() { return dynamic_cast<System*>(Engine::g_physics); }
@@ -298,23 +311,8 @@ namespace Physics
 
     void System::RemovePrimitives(const Body* body)
     {
-        // An actor shape leaves with its record, a player trigger box with its own: same index.
-        for (size_t i = m_actors.size(); i-- > 0;)
-        {
-            if (m_actors[i]->m_body == body)
-            {
-                m_actors.erase(m_actors.begin() + static_cast<std::ptrdiff_t>(i));
-                m_actorRecords.erase(m_actorRecords.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
-        for (size_t i = m_playerTriggers.size(); i-- > 0;)
-        {
-            if (m_playerTriggers[i]->m_body == body)
-            {
-                m_playerTriggers.erase(m_playerTriggers.begin() + static_cast<std::ptrdiff_t>(i));
-                m_playerTriggerRecords.erase(m_playerTriggerRecords.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
+        EraseWithRecords(m_actors, m_actorRecords, body);
+        EraseWithRecords(m_playerTriggers, m_playerTriggerRecords, body);
         auto ofBody = [body](const Primitive* p) { return p->m_body == body; };
         std::erase_if(m_triggers, ofBody);
         std::erase_if(m_environment, ofBody);
