@@ -73,25 +73,6 @@ namespace Physics
             return v;
         }
 
-        Primitive* NewShape(int32_t kind)
-        {
-            switch (kind)
-            {
-            case SphereKind:
-                return new Sphere();
-            case AABoxKind:
-                return new AABox();
-            case PlaneKind:
-                return new Plane();
-            case WedgeKind:
-                return new Wedge();
-            case PlayerBoxKind:
-                return new PlayerBox();
-            default:
-                return new Box();
-            }
-        }
-
         void StoreRead(Primitive& p, const D3DXVECTOR3& v)
         {
             p.m_extentsRead[0] = v.x;
@@ -101,7 +82,7 @@ namespace Physics
 
         void BuildSimple(Body& body, const SimpleShape& shape, ZReader& reader)
         {
-            Primitive* p = NewShape(shape.kind);
+            Primitive* p = NewPrimitive(shape.kind);
             // Owned by the body at once, so a record that ends early leaks nothing.
             body.AddPrimitive(p);
             p->m_role = shape.role;

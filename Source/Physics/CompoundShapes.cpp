@@ -131,19 +131,6 @@ namespace Physics
             Shape("Road4", Road4),
             Shape("Guitar", Guitar),
         };
-
-        Primitive* NewPart(int32_t kind)
-        {
-            switch (kind)
-            {
-            case WedgeKind:
-                return new Wedge();
-            case PlaneKind:
-                return new Plane();
-            default:
-                return new Box();
-            }
-        }
     }
 
     const CompoundShape* FindCompoundShape(const std::string& name)
@@ -170,7 +157,7 @@ namespace Physics
         for (int32_t i = 0; i < shape.partCount; ++i)
         {
             const CompoundPart& part = shape.parts[i];
-            Primitive* p = NewPart(part.kind);
+            Primitive* p = NewPrimitive(part.kind);
             p->m_role = EnvironmentRole;
             p->m_solid = true;
             p->m_halfExtents = part.halfExtents;

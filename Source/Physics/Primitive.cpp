@@ -45,6 +45,25 @@ namespace Physics
         }
     }
 
+    Primitive* NewPrimitive(int32_t kind)
+    {
+        switch (kind)
+        {
+        case SphereKind:
+            return new Sphere();
+        case AABoxKind:
+            return new AABox();
+        case PlaneKind:
+            return new Plane();
+        case WedgeKind:
+            return new Wedge();
+        case PlayerBoxKind:
+            return new PlayerBox();
+        default:
+            return new Box();
+        }
+    }
+
     Primitive::Primitive(int32_t kind) : m_kind(kind)
     {
         m_geometry.localRotation = IdentityMatrix();

@@ -156,4 +156,7 @@ namespace Physics
 
     // The unit corners of a kind (multiplied by the half extents in UpdateTransform), or null for a sphere.
     const D3DXVECTOR3* UnitCorners(int32_t kind);
+
+    // A new shape of that kind; BoxKind, and any kind without a class of its own, gives a Box.
+    Primitive* NewPrimitive(int32_t kind);
 }
