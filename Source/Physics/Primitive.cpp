@@ -8,8 +8,6 @@ namespace Physics
 {
     namespace
     {
-        constexpr float Huge = 3.402823e+38f;
-
         const D3DXVECTOR3 BoxCorners[8] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
                                            {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
         const uint32_t BoxFaces[6][4] = {{0, 1, 2, 3}, {1, 6, 5, 2}, {6, 7, 4, 5}, {4, 3, 2, 5}, {7, 0, 3, 4}, {7, 6, 1, 0}};
@@ -113,8 +111,8 @@ namespace Physics
         // A plane is flat whatever its y half extent.
         const D3DXVECTOR3 size = m_kind == PlaneKind ? D3DXVECTOR3(halfExtents.x, 0.0f, halfExtents.z) : halfExtents;
 
-        g.maxX = g.maxZ = -Huge;
-        g.minX = g.minZ = Huge;
+        g.maxX = g.maxZ = -ShapeGeometry::Huge;
+        g.minX = g.minZ = ShapeGeometry::Huge;
         for (int k = 0; k < g.vertexCount; ++k)
         {
             D3DXVECTOR3 v = MulComponents(unit[k], size);

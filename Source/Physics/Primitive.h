@@ -56,6 +56,7 @@ namespace Physics
     struct ShapeGeometry
     {
         static constexpr int MaxVertices = 8, MaxFaces = 6, MaxEdges = 12;
+        static constexpr float Huge = 3.402823e+38f;
 
         D3DXVECTOR3 vertices[MaxVertices];
         Face faces[MaxFaces];
@@ -65,10 +66,10 @@ namespace Physics
         int32_t edgeCount = 0;
         // World bounds in x and z. They start empty, so a shape that never runs UpdateTransform
         // (a sphere) can never pass the bounds test of the separating-axis test.
-        float maxX = -3.402823e+38f;
-        float minX = 3.402823e+38f;
-        float maxZ = -3.402823e+38f;
-        float minZ = 3.402823e+38f;
+        float maxX = -Huge;
+        float minX = Huge;
+        float maxZ = -Huge;
+        float minZ = Huge;
         D3DXMATRIX localRotation;
         D3DXVECTOR3 localOffset;
     };
