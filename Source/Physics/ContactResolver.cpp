@@ -7,8 +7,6 @@ namespace Physics
 {
     namespace
     {
-        constexpr float Huge = 3.402823e+38f;
-
         float SeparatingVelocity(const Contact& c)
         {
             return Dot(Sub(c.first->m_velocity, c.second->m_velocity), c.normal);
@@ -110,13 +108,14 @@ namespace Physics
             for (uint32_t i = 0; i < count; ++i)
                 contacts[i].separatingVelocity = SeparatingVelocity(contacts[i]);
 
-            // A pair of immovable bodies can take no impulse: choosing it would stall the pass.
-            float best = Huge;
+            // Only closing contacts (below 0) are chosen. A pair of immovable bodies can take no
+            // impulse: choosing it would stall the pass.
+            float best = 0.0f;
             Contact* chosen = nullptr;
             for (uint32_t i = 0; i < count; ++i)
             {
                 const Contact& c = contacts[i];
-                if (c.separatingVelocity < 0.0f && c.separatingVelocity < best && TotalInverseMass(c) > 0.0f)
+                if (c.separatingVelocity < best && TotalInverseMass(c) > 0.0f)
                 {
                     best = c.separatingVelocity;
                     chosen = &contacts[i];
