@@ -24,8 +24,6 @@ namespace Physics
         m_velocity = owner->m_velocity;
         m_world = IdentityMatrix();
         m_rotation = IdentityMatrix();
-        // The orientation of the identity rotation.
-        m_orientation = D3DXQUATERNION(0, 0, 0, 1);
     }
 
     Body::~Body()
