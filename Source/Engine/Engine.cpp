@@ -144,6 +144,13 @@ namespace Engine
         g_particleManager = new Particles::ParticleManager();
         g_particleManager->Initialize();
 #endif
+#if defined(THISTLEWICK_HAS_Particles) && defined(THISTLEWICK_HAS_Graphics)
+        // The renderer's end of frame draws the particles after the scene, before the user interface.
+        GraphicsEngine::FrameHooks().drawParticles = [] {
+            if (Particles::ParticleManager* particles = GetParticleManager())
+                particles->Draw();
+        };
+#endif
 #if defined(THISTLEWICK_HAS_Particles) && defined(THISTLEWICK_HAS_Logic)
         static Particles::LogicParticleService particleService;
         Logic::GetServices().particles = &particleService;
@@ -210,6 +217,9 @@ namespace Engine
         g_gameLogic = nullptr;
         g_cameraMan = nullptr;
         g_particleManager = nullptr;
+#if defined(THISTLEWICK_HAS_Particles) && defined(THISTLEWICK_HAS_Graphics)
+        GraphicsEngine::FrameHooks().drawParticles = nullptr;
+#endif
 #if defined(THISTLEWICK_HAS_Particles) && defined(THISTLEWICK_HAS_Logic)
         Logic::GetServices().particles = nullptr;
 #endif

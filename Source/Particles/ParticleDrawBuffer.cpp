@@ -4,6 +4,7 @@
 #include "Particles/ParticleSystem.h"
 
 #include "Platform/Assert.h"
+#include "Platform/Direct3D.h"
 
 #include <cstring>
 
@@ -43,8 +44,87 @@ namespace Particles
 
 namespace Particles
 {
-    bool CreateDrawBuffer() { return false; }
-    void ReleaseDrawBuffer() {}
-    void LockVertices() { GetDrawBuffer().bytesUsed = 0; }
-    void UnlockVertices() {}
+    bool CreateDrawBuffer()
+    {
+        DrawBuffer& drawBuffer = GetDrawBuffer();
+        CF_ASSERT_AT(drawBuffer.v_buffer == NULL && drawBuffer.i_buffer == NULL && "buffers not empty", "ParticleSystem", 97);
+        IDirect3DDevice9* device = Shared().device;
+        if (!device)
+            return false; // nothing to draw on: the manager stays not ready
+
+        if (!drawBuffer.v_buffer)
+        {
+            const HRESULT result = device->CreateVertexBuffer(VertexBufferBytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
+                                                              &drawBuffer.v_buffer, nullptr);
+            if (FAILED(result))
+            {
+                CF_ASSERT_AT(S_OK == result && "couldn't allocate enough memory on the graphics card for this machine... (v_buffer)",
+                             "ParticleSystem", 101);
+                drawBuffer.v_buffer = nullptr;
+                return false;
+            }
+        }
+        if (!drawBuffer.i_buffer)
+        {
+            const HRESULT result = device->CreateIndexBuffer(IndexBufferBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_MANAGED,
+                                                             &drawBuffer.i_buffer, nullptr);
+            if (FAILED(result))
+            {
+                CF_ASSERT_AT(S_OK == result && "couldn't allocate enough memory on the graphics card of this machine... (i_buffer)",
+                             "ParticleSystem", 108);
+                drawBuffer.i_buffer = nullptr;
+                return false;
+            }
+        }
+
+        // Quad q is the triangles (4q, 4q+1, 4q+2) and (4q+1, 4q+3, 4q+2).
+        void* data = nullptr;
+        if (SUCCEEDED(drawBuffer.i_buffer->Lock(0, 0, &data, 0)) && data)
+        {
+            auto* index = static_cast<uint32_t*>(data);
+            for (uint32_t q = 0; q < QuadCapacity; ++q)
+            {
+                const uint32_t v = 4 * q;
+                *index++ = v;
+                *index++ = v + 1;
+                *index++ = v + 2;
+                *index++ = v + 1;
+                *index++ = v + 3;
+                *index++ = v + 2;
+            }
+            drawBuffer.i_buffer->Unlock();
+        }
+        drawBuffer.capacity = VertexBufferBytes;
+        drawBuffer.bytesUsed = 0;
+        return true;
+    }
+
+    void ReleaseDrawBuffer()
+    {
+        DrawBuffer& b = GetDrawBuffer();
+        if (b.v_buffer)
+            b.v_buffer->Release();
+        if (b.i_buffer)
+            b.i_buffer->Release();
+        b = DrawBuffer{};
+    }
+
+    void LockVertices()
+    {
+        DrawBuffer& b = GetDrawBuffer();
+        b.bytesUsed = 0;
+        if (!b.v_buffer)
+            return; // a buffer in memory (tests) stays where it is
+        void* data = nullptr;
+        b.lockPointer = SUCCEEDED(b.v_buffer->Lock(0, 0, &data, 0)) ? static_cast<uint8_t*>(data) : nullptr;
+    }
+
+    void UnlockVertices()
+    {
+        DrawBuffer& b = GetDrawBuffer();
+        if (!b.v_buffer || !b.lockPointer)
+            return;
+        b.v_buffer->Unlock();
+        b.lockPointer = nullptr;
+    }
 }

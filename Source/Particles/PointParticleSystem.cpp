@@ -4,6 +4,8 @@
 #include "Particles/ParticleShared.h"
 #include "Particles/ParticleVertices.h"
 
+#include "Platform/Direct3D.h"
+
 namespace Particles
 {
     PointParticleSystem::PointParticleSystem(const D3DXVECTOR3& position, uint32_t flags, const char* presetName)
@@ -70,7 +72,27 @@ namespace Particles
         PushVertices(line, sizeof line);
     }
 
-    void PointParticleSystem::BeginDraw() { PublishFormat(Stride, BytesPerParticle); }
-    void PointParticleSystem::Draw(int) {}
-    void PointParticleSystem::EndDraw() {}
+    void PointParticleSystem::BeginDraw()
+    {
+        if (IDirect3DDevice9* device = Shared().device)
+        {
+            device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+            device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+            device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        }
+        PublishFormat(Stride, BytesPerParticle);
+    }
+
+    void PointParticleSystem::Draw(int count)
+    {
+        if (IDirect3DDevice9* device = Shared().device)
+            device->DrawPrimitive(D3DPT_LINELIST, 0, static_cast<UINT>(count));
+    }
+
+    void PointParticleSystem::EndDraw()
+    {
+        if (IDirect3DDevice9* device = Shared().device)
+            device->SetFVF(0);
+    }
 }

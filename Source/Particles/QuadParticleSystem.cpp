@@ -6,6 +6,8 @@
 
 #include "Graphics/Camera.h"
 
+#include "Platform/Direct3D.h"
+
 namespace Particles
 {
     void ComputeCameraBasis()
@@ -94,11 +96,25 @@ namespace Particles
         PushVertices(quad, sizeof quad);
     }
 
+    void DrawQuads(int count)
+    {
+        if (IDirect3DDevice9* device = Shared().device)
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4u * static_cast<UINT>(count), 0, 2u * static_cast<UINT>(count));
+    }
+
     void QuadParticleSystem::BeginDraw()
     {
+        if (IDirect3DDevice9* device = Shared().device)
+        {
+            device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+            device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+            device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        }
         ComputeCameraBasis();
         PublishFormat(Stride, BytesPerParticle);
     }
-    void QuadParticleSystem::Draw(int) {}
+
+    void QuadParticleSystem::Draw(int count) { DrawQuads(count); }
     void QuadParticleSystem::EndDraw() {}
 }

@@ -37,4 +37,7 @@ namespace Particles
     // The four corners of a camera-facing quad, in the order the index buffer joins them:
     // p + s(U - R), p + s(U + R), p - s(U + R), p + s(R - U).
     void QuadCorners(const D3DXVECTOR3& p, float s, D3DXVECTOR3 corners[4]);
+
+    // count quads from the start of the shared buffers, as one indexed triangle list.
+    void DrawQuads(int count);
 }

@@ -5,11 +5,23 @@
 #include "Particles/ParticleVertices.h"
 #include "Particles/QuadParticleSystem.h"
 
+#include "Graphics/Vertex.h"
+
+#include "Engine/Globals.h"
+
+#include "Platform/D3DX.h"
+#include "Platform/Direct3D.h"
+
 namespace Particles
 {
     namespace
     {
+        constexpr uint32_t SpriteVertexFormat = 3;
         IDirect3DTexture9* g_texture = nullptr;
+        // The alpha test as the frame had it before the sprites changed it.
+        DWORD g_savedAlphaFunc = D3DCMP_ALWAYS;
+        DWORD g_savedAlphaRef = 0;
+        DWORD g_savedAlphaTest = FALSE;
     }
 
     IDirect3DTexture9* SpriteParticleSystem::GetTexture() { return g_texture; }
@@ -88,11 +100,48 @@ namespace Particles
 
     void SpriteParticleSystem::BeginDraw()
     {
+        if (IDirect3DDevice9* device = Shared().device)
+        {
+            device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+            device->GetRenderState(D3DRS_ALPHAFUNC, &g_savedAlphaFunc);
+            device->GetRenderState(D3DRS_ALPHAREF, &g_savedAlphaRef);
+            device->GetRenderState(D3DRS_ALPHATESTENABLE, &g_savedAlphaTest);
+            device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+            device->SetRenderState(D3DRS_ALPHAREF, 1);
+            device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+            device->SetTexture(0, g_texture);
+            device->SetVertexDeclaration(SharedVertexDeclaration(SpriteVertexFormat));
+        }
         ComputeCameraBasis();
         PublishFormat(Stride, BytesPerParticle);
     }
-    void SpriteParticleSystem::Draw(int) {}
-    void SpriteParticleSystem::EndDraw() {}
-    void SpriteParticleSystem::LoadTexture() {}
-    void SpriteParticleSystem::ReleaseTexture() { g_texture = nullptr; }
+
+    void SpriteParticleSystem::Draw(int count) { DrawQuads(count); }
+
+    void SpriteParticleSystem::EndDraw()
+    {
+        if (IDirect3DDevice9* device = Shared().device)
+        {
+            device->SetTexture(0, nullptr);
+            device->SetRenderState(D3DRS_ALPHAFUNC, g_savedAlphaFunc);
+            device->SetRenderState(D3DRS_ALPHAREF, g_savedAlphaRef);
+            device->SetRenderState(D3DRS_ALPHATESTENABLE, g_savedAlphaTest);
+        }
+    }
+
+    void SpriteParticleSystem::LoadTexture()
+    {
+        // A picture that does not load leaves the sprites untextured; the next sprite tries again.
+        if (IDirect3DDevice9* device = Shared().device)
+            D3DXCreateTextureFromFile(device, (Engine::GetTexturesFolder() + "musicparticle.png").c_str(), &g_texture);
+    }
+
+    void SpriteParticleSystem::ReleaseTexture()
+    {
+        if (g_texture)
+            g_texture->Release();
+        g_texture = nullptr;
+    }
 }

@@ -276,6 +276,7 @@ protected:
     void SetUp() override
     {
         presets.Manifest("");
+        Particles::SetDeviceSource([] { return static_cast<IDirect3DDevice9*>(nullptr); });
         factory = new Engine::Factory();
         Engine::g_factory = factory;
         cameraMan.Initialize();
@@ -297,6 +298,7 @@ protected:
         cameraMan.Shutdown();
         FreeLevelInfo();
         Engine::EventManager::Destroy();
+        Particles::SetDeviceSource({});
     }
 
     void Load(std::vector<Builder::ObjectSource> objects)

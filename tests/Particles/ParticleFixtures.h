@@ -2,6 +2,7 @@
 // Shared pieces of the particle tests: preset files written from values, a pinned random
 // source, a vertex sink standing in for the locked draw buffer, and a manager with a camera.
 
+#include "Particles/ParticleDevice.h"
 #include "Particles/ParticleDrawBuffer.h"
 #include "Particles/ParticleManager.h"
 #include "Particles/ParticlePreset.h"
@@ -179,6 +180,7 @@ namespace ParticleTest
     protected:
         void SetUp() override
         {
+            Particles::SetDeviceSource([] { return static_cast<IDirect3DDevice9*>(nullptr); }); // no renderer here
             cameraMan.Initialize();
             Engine::g_cameraMan = &cameraMan;
             manager = std::make_unique<Particles::ParticleManager>();
@@ -198,6 +200,7 @@ namespace ParticleTest
             Engine::g_cameraMan = nullptr;
             cameraMan.Shutdown();
             Engine::EventManager::Destroy();
+            Particles::SetDeviceSource({});
         }
 
         // Puts the camera at the origin looking along +z (far distance 25000).
