@@ -45,6 +45,14 @@
 #ifdef THISTLEWICK_HAS_Input
 #include "Input/Input.h"
 #endif
+#ifdef THISTLEWICK_HAS_UI
+#include "UI/EngineServices.h"
+#include "UI/UIManager.h"
+#include "Platform/NativeWindow.h"
+#endif
+#if defined(THISTLEWICK_HAS_UI) && defined(THISTLEWICK_HAS_Logic)
+#include "UI/LogicScreenService.h"
+#endif
 
 #include <initializer_list>
 
@@ -161,6 +169,52 @@ namespace Engine
                                 g_gameLogic, g_particleManager, g_cameraMan, g_graphicsEngine})
             if (system)
                 m_systems.push_back(system);
+
+#ifdef THISTLEWICK_HAS_UI
+        // Last of all, on the window's GL context: the user interface, which shows its first screen.
+        if (m_hwnd)
+        {
+            m_hwnd->MakeContextCurrent();
+            int width = 0, height = 0;
+            g_window->GetClientSize(width, height);
+            auto* ui = new GUI::UIManager(static_cast<float>(width), static_cast<float>(height),
+                                          std::make_unique<GUI::EngineServices>());
+            g_userInterface = ui;
+            g_factory->Hooks().showLoseScreen = [] {
+                if (GUI::UIManager* screens = GUI::GetUserInterface())
+                    screens->ChangeScreen(GUI::ScreenId::Lose);
+            };
+#ifdef THISTLEWICK_HAS_Logic
+            static GUI::LogicScreenService screenService;
+            Logic::GetServices().screens = &screenService;
+#endif
+#ifdef THISTLEWICK_HAS_Graphics
+            // The renderer draws the GUI last in its frame and during a level load. The GUI draws
+            // straight into the window, so after a reset (a resize) it takes the window's new size.
+            GraphicsEngine::FrameHooks().renderUI = [] {
+                if (GUI::UIManager* screens = GUI::GetUserInterface())
+                    screens->RenderUI();
+            };
+            GraphicsEngine::FrameHooks().loadingUI = [] {
+                if (GUI::UIManager* screens = GUI::GetUserInterface())
+                {
+                    screens->Update(1.0f);
+                    screens->RenderUI();
+                }
+            };
+            GraphicsEngine::FrameHooks().uiResetDevice = [] {
+                GUI::UIManager* screens = GUI::GetUserInterface();
+                if (!screens || !g_window)
+                    return;
+                int w = 0, h = 0;
+                g_window->GetClientSize(w, h);
+                screens->SetDisplaySize(static_cast<float>(w), static_cast<float>(h));
+            };
+#endif
+            ui->Initialize();
+            m_systems.push_back(ui);
+        }
+#endif
 
         GetLevelInfo();
         SetLevelLineHook(&RefreshLoadingScreen);

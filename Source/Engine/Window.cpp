@@ -143,7 +143,13 @@ namespace Engine
         }
     }
 
-    void Window::EndSplash() { m_splash.reset(); }
+    void Window::EndSplash()
+    {
+        m_splash.reset();
+        // The splash's surface may have come with a GL context of SDL's own, current until now.
+        if (m_main)
+            m_main->MakeContextCurrent();
+    }
 
     void Window::ShowMainWindow()
     {

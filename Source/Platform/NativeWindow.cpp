@@ -45,6 +45,7 @@ namespace Platform
     }
 
     void NativeWindow::SwapBuffers() { SDL_GL_SwapWindow(m_window); }
+    void NativeWindow::MakeContextCurrent() { SDL_GL_MakeCurrent(m_window, m_context); }
 
     void NativeWindow::Show() { SDL_ShowWindow(m_window); }
     void NativeWindow::Minimise() { SDL_MinimizeWindow(m_window); }

@@ -34,6 +34,9 @@ namespace Platform
         void* GlContext() const { return m_context; } // an SDL_GLContext
         uint32_t Id() const { return m_id; }          // the id SDL's window events carry
         void SwapBuffers();
+        // Makes the window's context current on the calling thread again (painting the splash
+        // through SDL's window surface may have made a context of its own current).
+        void MakeContextCurrent();
 
         void Show();
         void Minimise();

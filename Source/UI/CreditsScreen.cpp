@@ -35,7 +35,7 @@ namespace GUI
         };
         // In roll order; a role comes before the name on its row.
         constexpr Entry kRoll[] = {
-            {0, Kind::Notice, "Thistlewick was made by students of the Corvane School of Game Development."},
+            {0, Kind::Notice, "Made at the Corvane School of Game Development."},
             {30, Kind::Heading, "CREDITS"},
             {90, Kind::Role, "President"},           {90, Kind::Name, "Maren Holloway"},
             {120, Kind::Role, "Instructors"},        {120, Kind::Name, "Desmond Arkwright"},

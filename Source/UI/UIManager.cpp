@@ -38,12 +38,12 @@ namespace GUI
             {"schemas", "xml_schemas\\"},
         };
 
-        CEGUI::MouseButton ToGuiButton(int button)
+        CEGUI::MouseButton ToGuiButton(Engine::GuiMouseButton button)
         {
             switch (button)
             {
-            case 1: return CEGUI::RightButton;
-            case 2: return CEGUI::MiddleButton;
+            case Engine::GuiMouseButton::Right: return CEGUI::RightButton;
+            case Engine::GuiMouseButton::Middle: return CEGUI::MiddleButton;
             default: return CEGUI::LeftButton;
             }
         }
@@ -281,13 +281,13 @@ namespace GUI
             Context().injectMousePosition(x, y);
     }
 
-    void UIManager::InjectMouseButtonDown(int button)
+    void UIManager::InjectMouseButtonDown(Engine::GuiMouseButton button)
     {
         if (m_hasGui)
             Context().injectMouseButtonDown(ToGuiButton(button));
     }
 
-    void UIManager::InjectMouseButtonUp(int button)
+    void UIManager::InjectMouseButtonUp(Engine::GuiMouseButton button)
     {
         if (m_hasGui)
             Context().injectMouseButtonUp(ToGuiButton(button));

@@ -21,6 +21,7 @@
 
 #include "UI/UIScreen.h"
 
+#include "Engine/GuiInput.h"
 #include "Engine/System.h"
 
 #include <cstdint>
@@ -36,7 +37,7 @@ namespace GUI
 {
     class IGameServices;
 
-    class UIManager : public Engine::ISystem
+    class UIManager : public Engine::ISystem, public Engine::IGuiInput
     {
     public:
         // Starts the GUI library for a display of that client size (pixels). A GUI library error
@@ -74,14 +75,14 @@ namespace GUI
         void SetDisplaySize(float width, float height);
 
         // Input from the window's message pump and the input system's pad cursor.
-        void InjectKeyDown(uint32_t keyCode);
-        void InjectKeyUp(uint32_t keyCode);
-        void InjectChar(uint32_t codePoint);
-        void InjectMousePosition(float x, float y);
-        void InjectMouseButtonDown(int button); // 0 left, 1 right, 2 middle
-        void InjectMouseButtonUp(int button);
-        void InjectMouseWheelChange(float notches);
-        void GetMouseCursor(float& x, float& y) const;
+        void InjectKeyDown(uint32_t keyCode) override;
+        void InjectKeyUp(uint32_t keyCode) override;
+        void InjectChar(uint32_t codePoint) override;
+        void InjectMousePosition(float x, float y) override;
+        void InjectMouseButtonDown(Engine::GuiMouseButton button) override;
+        void InjectMouseButtonUp(Engine::GuiMouseButton button) override;
+        void InjectMouseWheelChange(float notches) override;
+        void GetMouseCursor(float& x, float& y) const override;
 
     private:
         void StartGui(float width, float height);

@@ -18,6 +18,7 @@ namespace UITest
     namespace
     {
         std::string g_programFolder;
+        Platform::HiddenGLWindow* g_window = nullptr;
 
         // One GL window and one data folder for the whole test program.
         class GuiEnvironment : public ::testing::Environment
@@ -38,10 +39,12 @@ namespace UITest
                 std::string error;
                 m_window = Platform::HiddenGLWindow::Create(800, 600, error);
                 ASSERT_TRUE(m_window) << error;
+                g_window = m_window.get();
             }
 
             void TearDown() override
             {
+                g_window = nullptr;
                 m_window.reset();
                 std::error_code ignored;
                 std::filesystem::remove_all(m_folder, ignored);
@@ -59,6 +62,7 @@ namespace UITest
     }
 
     const std::string& ProgramFolder() { return g_programFolder; }
+    Platform::HiddenGLWindow* TestWindow() { return g_window; }
 
     bool EventLog::OnTimer(Engine::BaseEvent*)
     {
@@ -189,16 +193,16 @@ namespace UITest
     void GuiTest::Click(const std::string& fullName)
     {
         MoveMouseTo(fullName);
-        manager->InjectMouseButtonDown(0);
-        manager->InjectMouseButtonUp(0);
+        manager->InjectMouseButtonDown(Engine::GuiMouseButton::Left);
+        manager->InjectMouseButtonUp(Engine::GuiMouseButton::Left);
     }
 
     void GuiTest::PressOnly(const std::string& fullName)
     {
         MoveMouseTo(fullName);
-        manager->InjectMouseButtonDown(0);
+        manager->InjectMouseButtonDown(Engine::GuiMouseButton::Left);
         manager->InjectMousePosition(1.0f, 1.0f);
-        manager->InjectMouseButtonUp(0);
+        manager->InjectMouseButtonUp(Engine::GuiMouseButton::Left);
     }
 
     bool GuiTest::WorldRunning() const { return !Engine::g_timer->IsStopped(); }

@@ -25,10 +25,17 @@ namespace CEGUI
 
 class Timer;
 
+namespace Platform
+{
+    class HiddenGLWindow;
+}
+
 namespace UITest
 {
     // The program folder whose Resources hold the GUI data ("" until the environment is set up).
     const std::string& ProgramFolder();
+    // The hidden 800 x 600 window whose framebuffer the GUI draws into.
+    Platform::HiddenGLWindow* TestWindow();
 
     struct EventLog
     {

@@ -1,0 +1,109 @@
+// What the screens draw: the GUI on the hidden window's framebuffer, read back.
+// With THISTLEWICK_UI_SHOTS set to a folder, each drawn screen is also written there as a PNG.
+
+#include "GuiFixture.h"
+
+#include "Platform/HiddenGLWindow.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace UITest
+{
+    using GUI::ScreenId;
+
+    namespace
+    {
+        struct Shot
+        {
+            std::vector<uint8_t> pixels;
+            int width = 800, height = 600;
+            const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+            // Mean brightness of the whole picture, 0 to 255.
+            double Brightness() const
+            {
+                double sum = 0;
+                for (size_t i = 0; i < pixels.size(); i += 4)
+                    sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3.0;
+                return sum / (pixels.size() / 4);
+            }
+        };
+    }
+
+    class RenderTest : public GuiTest
+    {
+    protected:
+        Shot Draw(const std::string& name)
+        {
+            TestWindow()->Clear();
+            manager->RenderUI();
+            Shot shot;
+            shot.pixels = TestWindow()->ReadPixels();
+            if (const char* folder = std::getenv("THISTLEWICK_UI_SHOTS"))
+            {
+                png_image image{};
+                image.version = PNG_IMAGE_VERSION;
+                image.width = 800;
+                image.height = 600;
+                image.format = PNG_FORMAT_RGBA;
+                png_image_write_to_file(&image, (std::string(folder) + "/" + name + ".png").c_str(), 0,
+                                        shot.pixels.data(), 0, nullptr);
+            }
+            return shot;
+        }
+    };
+
+    TEST_F(RenderTest, EveryScreenDrawsItsPicture)
+    {
+        Start();
+        EXPECT_GT(Draw("corvane").Brightness(), 10.0) << "the school logo";
+        manager->InjectKeyDown(0x39);
+        Frame();
+        Frame();
+        ASSERT_TRUE(Showing(ScreenId::MainMenu));
+        const Shot menu = Draw("mainmenu");
+        EXPECT_GT(menu.Brightness(), 10.0);
+        // The Start button's face is drawn over the background in the button's middle.
+        MoveMouseTo("Root/Start");
+
+        Click("Root/Exit");
+        Frame();
+        Draw("mainmenu-confirm");
+        Click("Root/Confirm/No");
+
+        Click("Root/Settings");
+        Frame();
+        Draw("settings");
+        Click("Root/Settings/Return");
+        Frame();
+        Click("Root/Help");
+        Frame();
+        EXPECT_GT(Draw("controls").Brightness(), 10.0);
+        Click("Root/Return");
+        Frame();
+
+        Click("Root/Start");
+        Frame();
+        Frame();
+        const Shot game = Draw("game");
+        EXPECT_LT(game.Brightness(), menu.Brightness()) << "play shows the world, not a picture: only the time text";
+        Engine::Send<Engine::PauseEvent>();
+        Draw("pause");
+        Click("Root/Pause/Credits");
+        Frame();
+        for (int i = 0; i < 200; ++i)
+        {
+            Frame(0.05f);
+            manager->RenderUI(); // as every frame of the game does
+        }
+        EXPECT_GT(Draw("credits").Brightness(), game.Brightness()) << "the lines of the roll are drawn";
+        manager->ChangeScreen(ScreenId::Win);
+        EXPECT_GT(Draw("win").Brightness(), 10.0);
+        manager->ChangeScreen(ScreenId::Lose);
+        EXPECT_GT(Draw("lose").Brightness(), 10.0);
+        manager->ChangeScreen(ScreenId::Loading);
+        EXPECT_GT(Draw("loading").Brightness(), 10.0);
+    }
+}
