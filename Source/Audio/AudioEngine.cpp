@@ -147,11 +147,8 @@ namespace Audio
             *group = nullptr;
         }
         for (auto& [key, entry] : m_soundEntries)
-        {
-            if (entry->m_sound)
-                entry->m_sound->release();
-            delete entry;
-        }
+            if (entry.m_sound)
+                entry.m_sound->release();
         m_soundEntries.clear();
     }
 
@@ -270,7 +267,7 @@ namespace Audio
             CheckResult(sound->set3DMinMaxDistance(1.0f, 1.0f));
         else if (soundClass == Ambient)
             CheckResult(sound->set3DMinMaxDistance(1.0f, 160.0f));
-        m_soundEntries[key] = new SoundEntry{soundClass, sound};
+        m_soundEntries[key] = SoundEntry{soundClass, sound};
         return key;
     }
 
@@ -284,16 +281,15 @@ namespace Audio
         auto found = m_soundEntries.find(key);
         if (found == m_soundEntries.end())
             return;
-        if (found->second->m_sound)
-            found->second->m_sound->release();   // stops a channel still playing it
-        delete found->second;
+        if (found->second.m_sound)
+            found->second.m_sound->release();   // stops a channel still playing it
         m_soundEntries.erase(found);
     }
 
     const SoundEntry* AudioEngine::FindSound(uint32_t key) const
     {
         auto found = m_soundEntries.find(key);
-        return found == m_soundEntries.end() ? nullptr : found->second;
+        return found == m_soundEntries.end() ? nullptr : &found->second;
     }
 
     void AudioEngine::Play(uint32_t key, Voice* voice)

@@ -120,7 +120,7 @@ namespace Audio
         bool m_paused = false;
         Platform::Sound::System* m_system = nullptr;
         std::vector<Voice*>* m_voices = nullptr;     // written by the "AudioContainer"
-        std::map<uint32_t, SoundEntry*> m_soundEntries;
+        std::map<uint32_t, SoundEntry> m_soundEntries;
         Platform::Sound::Channel m_noVoiceChannel;
         Platform::Sound::ChannelGroup* m_sfxGroup = nullptr;
         Platform::Sound::ChannelGroup* m_musicGroup = nullptr;
