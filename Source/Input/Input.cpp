@@ -48,25 +48,16 @@ namespace Engine::nInput
             delete creator;
             delete container;
         }
-
-        m_cursorFree = true;
-        m_recentre = false;
-        m_editorMode = false;
-        m_currentControl = nullptr;
     }
 
     Input::~Input()
     {
+        // A removed control not yet flushed is still filed by name: deleted once, here.
         for (auto& [name, control] : m_controlsByName)
             delete control;
-        m_controlsByName.clear();
-        m_removedControls.clear();
-        m_currentControl = nullptr;
         delete m_mouse;
-        m_mouse = nullptr;
         if (m_directInput)
             m_directInput->Release();
-        m_directInput = nullptr;
     }
 
     void Input::Initialize()
