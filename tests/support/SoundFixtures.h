@@ -1,14 +1,13 @@
 #pragma once
 // Small sound files for tests, written into a folder of their own that goes away with the fixture.
 
+#include "Engine/TempFolder.h"
+
 #include "Platform/File.h"
 #include "Platform/SoundFileWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,23 +16,8 @@ namespace TestSupport
     class SoundFolder
     {
     public:
-        SoundFolder()
-        {
-            static int counter = 0;
-            m_path = std::filesystem::temp_directory_path() /
-                     ("thistlewick-sound-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-            std::filesystem::create_directories(m_path);
-        }
-        ~SoundFolder()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_path, ignored);
-        }
-        SoundFolder(const SoundFolder&) = delete;
-        SoundFolder& operator=(const SoundFolder&) = delete;
-
         // The folder with a trailing separator.
-        std::string Path() const { return m_path.string() + "/"; }
+        std::string Path() const { return m_folder.Path() + "/"; }
 
         // A file of constant values, one per channel, for frames frames; returns its full path.
         std::string WriteConstant(const std::string& name, int32_t frames, std::vector<float> channelValues,
@@ -66,6 +50,6 @@ namespace TestSupport
         }
 
     private:
-        std::filesystem::path m_path;
+        TempFolder m_folder;
     };
 }
