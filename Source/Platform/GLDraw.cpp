@@ -251,7 +251,7 @@ namespace Platform::GL
         }
     }
 
-    bool Device::BindVertexInput(VertexDeclaration& decl, UINT vertices, bool user, UINT userStride)
+    bool Device::BindVertexInput(VertexDeclaration& decl, UINT vertices, bool user, UINT userStride, bool report)
     {
         m_cache.BindVertexArray(m_vao);
         bool fed[kAttribCount] = {};
@@ -286,7 +286,8 @@ namespace Platform::GL
                                     (vertices ? std::size_t(vertices - 1) * stride : 0);
             if (vertices && end > length)
             {
-                OutputDebugString("Direct3D: a draw reads past the end of a vertex buffer; skipped");
+                if (report)
+                    OutputDebugString("Direct3D: a draw reads past the end of a vertex buffer; skipped");
                 return false;
             }
             const AttributeFormat f = FormatOf(e.Type);
@@ -363,9 +364,10 @@ namespace Platform::GL
             const UINT size = m_indices->IndexSize();
             if ((std::size_t(startIndex) + count) * size > m_indices->Store().Length())
                 return D3DERR_INVALIDCALL;
-            // Vertices read: up to the largest index (the whole buffer's, or this range's when that is too large).
+            // Vertices read: up to the largest index (the whole buffer's, or this range's when that is too large:
+            // a shared index buffer may hold indices for more vertices than this draw's buffer has).
             std::uint32_t top = m_indices->MaxIndex();
-            if (baseVertex < 0 || !BindVertexInput(*decl, UINT(baseVertex) + top + 1, false, 0))
+            if (baseVertex < 0 || !BindVertexInput(*decl, UINT(baseVertex) + top + 1, false, 0, false))
             {
                 top = m_indices->MaxIndex(startIndex, count);
                 if (baseVertex < 0 || !BindVertexInput(*decl, UINT(baseVertex) + top + 1, false, 0))
