@@ -1,16 +1,18 @@
 #include "Platform/File.h"
 #include "Platform/System.h"
 
+#include "Engine/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 TEST(File, MapsBackslashesAndMatchesComponentsWithoutCase)
 {
-    char pattern[] = "/tmp/thistlewick-file-XXXXXX";
-    const std::string root = mkdtemp(pattern);
+    const TestSupport::TempFolder folder;
+    const std::string& root = folder.Path();
+    ASSERT_FALSE(root.empty());
     ASSERT_TRUE(Platform::CreateFolder(root + "/Resources/Sounds"));
     std::ofstream(root + "/Resources/Sounds/Jump.wav") << "data";
 
@@ -24,7 +26,6 @@ TEST(File, MapsBackslashesAndMatchesComponentsWithoutCase)
 
     EXPECT_FALSE(Platform::FileExists(root + "\\Resources\\Sounds\\missing.wav"));
     EXPECT_EQ(Platform::OpenFile(root + "\\nothing\\here", "rb"), nullptr);
-    std::system(("rm -rf " + root).c_str());
 }
 
 TEST(System, CounterCanBeDrivenByHand)
