@@ -11,7 +11,7 @@ namespace Builder
     {
     public:
         ZipWriter() = default;
-        ~ZipWriter(); // abandons an archive that was not closed
+        ~ZipWriter(); // finishes an archive that was not closed, without reporting a failure
         ZipWriter(const ZipWriter&) = delete;
         ZipWriter& operator=(const ZipWriter&) = delete;
 
