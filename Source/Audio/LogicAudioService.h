@@ -31,6 +31,12 @@ namespace Audio
                 voice->Play(soundKey);
         }
 
+        void SetVolume(Engine::Object& object, float volume) override
+        {
+            if (Voice* voice = VoiceOf(object))
+                voice->SetVolume(volume);
+        }
+
     private:
         static Voice* VoiceOf(Engine::Object& object)
         {

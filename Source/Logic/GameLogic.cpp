@@ -2,9 +2,11 @@
 
 #include "Logic/Agent.h"
 #include "Logic/Car.h"
+#include "Logic/GoalTrigger.h"
 #include "Logic/Movement.h"
 #include "Logic/PlayerComponent.h"
 #include "Logic/Services.h"
+#include "Logic/SoundGenerator.h"
 #include "Logic/TrafficController.h"
 
 #include "Graphics/CameraMan.h"
@@ -39,6 +41,8 @@ namespace Logic
         std::vector<std::unique_ptr<Engine::IComponentCreator>> creators;
         creators.push_back(std::make_unique<Engine::ComponentCreator<Agent>>(this, "Agent"));
         creators.push_back(std::make_unique<Engine::ComponentCreator<Movement>>(this, "Movement"));
+        creators.push_back(std::make_unique<Engine::ComponentCreator<SoundGenerator>>(this, "SoundGenerator"));
+        creators.push_back(std::make_unique<Engine::ComponentCreator<cTrigger>>(this, "Trigger"));
         creators.push_back(std::make_unique<Engine::ComponentCreator<PlayerComponent>>(this, "Player"));
 
         if (Engine::Factory* factory = Engine::GetFactory())

@@ -65,6 +65,8 @@ namespace Logic
         // is still playing going rather than restart it).
         virtual bool HasVoice(Engine::Object& object) = 0;
         virtual void Play(Engine::Object& object, uint32_t soundKey) = 0;
+        // The voice's SetVolume (the sound generator); nothing without a voice.
+        virtual void SetVolume(Engine::Object& object, float volume) = 0;
     };
 
     // Screen ids as the user interface numbers them.

@@ -89,11 +89,13 @@ namespace LogicTest
         }
         bool HasVoice(Engine::Object&) override { return hasVoice; }
         void Play(Engine::Object&, uint32_t key) override { played.push_back(key); }
+        void SetVolume(Engine::Object&, float v) override { volumes.push_back(v); }
 
         int listenerUpdates = 0;
         D3DXVECTOR3 position, velocity, forward, up;
         bool hasVoice = true;
         std::vector<uint32_t> played;
+        std::vector<float> volumes;
     };
 
     class FakeScreens : public Logic::IScreenService

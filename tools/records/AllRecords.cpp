@@ -10,5 +10,6 @@ namespace Builder
         RegisterPhysicsRecords(records);
         RegisterGraphicsRecords(records);
         RegisterParticleRecords(records);
+        RegisterAgentRecords(records);
     }
 }

@@ -1,4 +1,5 @@
-// Records of the game-logic components: the player, movement and the agent's head.
+// Records of the game-logic components: the player and movement (the agents' records are in
+// AgentRecords.cpp).
 //
 // Sound tables, written after the key "aiSounds" in the player's and the agent's records:
 //   "sounds": [ { "name": "step", "file": "step.wav", "state": "Moving" }, ... ]
@@ -19,22 +20,6 @@ namespace Builder
                 throw BuildError(where, "this component has no fields");
         }
 
-        // The count and entries that follow "aiSounds".
-        void WriteSoundEntries(RecordWriter& w, const nlohmann::json& sounds, const std::string& where)
-        {
-            if (!sounds.is_array())
-                throw BuildError(where, "field \"sounds\" is not a list");
-            w.Int(int32_t(sounds.size()));
-            for (size_t i = 0; i < sounds.size(); ++i)
-            {
-                const std::string at = where + "/sounds[" + std::to_string(i) + "]";
-                const nlohmann::json& entry = sounds[i];
-                w.String(entry.is_object() && entry.contains("name") ? FieldString(entry, "name", at) : std::string());
-                w.String(FieldString(entry, "file", at));
-                w.String(FieldString(entry, "state", at));
-            }
-        }
-
         // { "jumpImpulse": 700000, "moveForce": 25000, "timeLimit": 300, "sounds": [...] (optional) }
         void PlayerRecord(RecordWriter& w, const nlohmann::json& f, const std::string& where)
         {
@@ -50,19 +35,20 @@ namespace Builder
             w.String("aiSounds");
             WriteSoundEntries(w, f.at("sounds"), where);
         }
+    }
 
-        // { "lethal": true, "sounds": [...] (optional) }: the agent's head and its sound table.
-        // Behaviour entries are written by the behaviours' own fields once they exist.
-        void AgentRecord(RecordWriter& w, const nlohmann::json& f, const std::string& where)
+    void WriteSoundEntries(RecordWriter& w, const nlohmann::json& sounds, const std::string& where)
+    {
+        if (!sounds.is_array())
+            throw BuildError(where, "field \"sounds\" is not a list");
+        w.Int(int32_t(sounds.size()));
+        for (size_t i = 0; i < sounds.size(); ++i)
         {
-            const bool hasSounds = f.contains("sounds");
-            w.Int(hasSounds ? 1 : 0);
-            w.Int(FieldBool(f, "lethal", where) ? 1 : 0);
-            if (hasSounds)
-            {
-                w.String("aiSounds");
-                WriteSoundEntries(w, f.at("sounds"), where);
-            }
+            const std::string at = where + "/sounds[" + std::to_string(i) + "]";
+            const nlohmann::json& entry = sounds[i];
+            w.String(entry.is_object() && entry.contains("name") ? FieldString(entry, "name", at) : std::string());
+            w.String(FieldString(entry, "file", at));
+            w.String(FieldString(entry, "state", at));
         }
     }
 
@@ -70,6 +56,5 @@ namespace Builder
     {
         records.Add("Player", PlayerRecord);
         records.Add("Movement", NoRecord);
-        records.Add("Agent", AgentRecord);
     }
 }

@@ -12,6 +12,11 @@ namespace Builder
     void RegisterPhysicsRecords(RecordRegistry& records);
     void RegisterGraphicsRecords(RecordRegistry& records);
     void RegisterParticleRecords(RecordRegistry& records);
+    void RegisterAgentRecords(RecordRegistry& records); // agents, goal trigger, sound generator
+
+    // The sound table after "aiSounds" (player and agent records): the count, then per entry the
+    // unused name, the file and the state word. `sounds` is the source's list.
+    void WriteSoundEntries(RecordWriter& w, const nlohmann::json& sounds, const std::string& where);
 
     // Every record the game's content may use.
     void RegisterAllRecords(RecordRegistry& records);

@@ -1,0 +1,134 @@
+#pragma once
+// A level fixture for the behaviours: fakes of the lights, the quad particle systems and the
+// bodies beside the player's fakes, and helpers to build agents and reach their behaviours.
+
+#include "LevelFixture.h"
+
+#include "Logic/AIB.h"
+#include "Logic/Agent.h"
+#include "Logic/BehaviourServices.h"
+#include "Logic/Movement.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace LogicTest
+{
+    class FakeLights : public Logic::ILightService
+    {
+    public:
+        void SetModelLights(Engine::Object& object, bool on) override { modelLights.push_back({object.GetId(), on}); }
+        void SetDarkenLevel(bool on) override { darken.push_back(on); }
+        std::vector<std::pair<uint32_t, bool>> modelLights;
+        std::vector<bool> darken;
+    };
+
+    struct FakeQuad
+    {
+        D3DXVECTOR3 position, direction;
+        uint32_t flags = 0, duration = 0;
+        std::string preset;
+        bool alive = true;
+        bool killed = false;
+    };
+
+    class FakeQuads : public Logic::IQuadParticleService
+    {
+    public:
+        Particles::QuadParticleSystem* AddQuadSystem(const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
+                                                     uint32_t flags, uint32_t duration, const char* preset) override
+        {
+            auto quad = std::make_unique<FakeQuad>();
+            *quad = FakeQuad{position, direction, flags, duration, preset ? preset : ""};
+            systems.push_back(std::move(quad));
+            return Handle(systems.back().get());
+        }
+        bool IsAlive(Particles::QuadParticleSystem* s) override { return Of(s)->alive; }
+        void SetPosition(Particles::QuadParticleSystem* s, const D3DXVECTOR3& p) override { Of(s)->position = p; }
+        void Kill(Particles::QuadParticleSystem* s) override
+        {
+            EXPECT_TRUE(Of(s)->alive) << "a deleted system was touched";
+            Of(s)->killed = true;
+        }
+
+        // Handles are the records' addresses; never dereferenced as particle systems.
+        static Particles::QuadParticleSystem* Handle(FakeQuad* q) { return reinterpret_cast<Particles::QuadParticleSystem*>(q); }
+        static FakeQuad* Of(Particles::QuadParticleSystem* s) { return reinterpret_cast<FakeQuad*>(s); }
+
+        std::vector<std::unique_ptr<FakeQuad>> systems;
+    };
+
+    class FakeBodies : public Logic::IBodyService
+    {
+    public:
+        Logic::BodyFacts Read(const Engine::Object& object) override
+        {
+            const auto it = bodies.find(object.GetId());
+            return it == bodies.end() ? Logic::BodyFacts{} : it->second;
+        }
+        void TurnAboutVertical(Engine::Object& object, float angle) override
+        {
+            if (bodies.count(object.GetId()))
+                turns.push_back({object.GetId(), angle});
+        }
+        // A body with a box shape of these half extents.
+        void Give(uint32_t id, float mass, D3DXVECTOR3 halfExtents) { bodies[id] = Logic::BodyFacts{true, mass, true, halfExtents}; }
+
+        std::map<uint32_t, Logic::BodyFacts> bodies;
+        std::vector<std::pair<uint32_t, float>> turns;
+    };
+
+    inline Builder::ComponentSource AgentWith(nlohmann::json behaviour, nlohmann::json sounds = nullptr, bool lethal = false)
+    {
+        nlohmann::json fields = {{"lethal", lethal}, {"behaviour", std::move(behaviour)}};
+        if (!sounds.is_null())
+            fields["sounds"] = std::move(sounds);
+        return {"Agent", fields};
+    }
+
+    inline Builder::ComponentSource MovementSource() { return {"Movement", nlohmann::json::object()}; }
+
+    // The sound table entry of a state word, and the key a voice knows the file by.
+    inline nlohmann::json Sound(const char* file, const char* state) { return {{"file", file}, {"state", state}}; }
+    inline uint32_t Key(const char* file) { return Engine::Hash(file); }
+
+    class BehaviourFixture : public LevelFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            LevelFixture::SetUp();
+            Logic::GetBehaviourServices() = Logic::BehaviourServices{&lights, &quads, &bodies};
+        }
+        void TearDown() override
+        {
+            LevelFixture::TearDown();
+            Logic::GetBehaviourServices() = Logic::BehaviourServices{};
+        }
+
+        Logic::Agent* AgentOf(const char* name) const
+        {
+            Engine::Object* object = Find(name);
+            return object ? object->GetComponentAs<Logic::Agent>(Logic::Agent::Family) : nullptr;
+        }
+        template <class T>
+        T* Behaviour(const char* name) const
+        {
+            Logic::Agent* agent = AgentOf(name);
+            return agent ? dynamic_cast<T*>(agent->GetBehaviour()) : nullptr;
+        }
+        Logic::Movement* MovementOf(const char* name) const
+        {
+            Engine::Object* object = Find(name);
+            return object ? object->GetComponentAs<Logic::Movement>(Logic::Movement::Family) : nullptr;
+        }
+        Engine::Object& PlayerObject() const { return *Find("Player"); }
+        void SetTrigger(const char* name, int32_t value) { logic->m_triggers.Set(Id(name), value); }
+
+        FakeLights lights;
+        FakeQuads quads;
+        FakeBodies bodies;
+    };
+}
