@@ -9,6 +9,7 @@
 #include "Logic/CheckPoint.h"
 #include "Logic/Collectible.h"
 #include "Logic/FallingPlatform.h"
+#include "Logic/GoalTrigger.h"
 #include "Logic/LightEffect.h"
 #include "Logic/Mute.h"
 #include "Logic/ParticleElevator.h"
@@ -19,6 +20,7 @@
 
 #include "builder/BuildError.h"
 
+#include <cstdlib>
 #include <functional>
 #include <typeinfo>
 
@@ -330,4 +332,29 @@ TEST(AgentRecords, BadSourcesSayWhereAndWhat)
         EXPECT_NE(what.find(c.fragment), std::string::npos) << c.fields << "\n-> " << what;
     }
     EXPECT_EQ(error("Agent", R"({"lethal": true, "behaviour": {"kind": "Car"}})"), "(no error)");
+}
+
+TEST_F(AgentTest, PrototypeLevelCarriesTheWinningPieces)
+{
+    const char* sourceDir = std::getenv("THISTLEWICK_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    Builder::LevelSource level = Builder::LoadLevelSource(std::string(sourceDir) + "/content/Level/Prototype.json");
+    // Only game logic is here: leave out the other systems' components.
+    for (Builder::ObjectSource& object : level.objects)
+        std::erase_if(object.components, [this](const Builder::ComponentSource& c) {
+            return factory->GetCreator(Engine::Hash(c.creator.c_str())) == nullptr;
+        });
+    Load(level.objects);
+
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_NE(Behaviour<Logic::CheckPoint>("Checkpoint1"), nullptr);
+    EXPECT_NE(Behaviour<Logic::Collectible>("Coin1"), nullptr);
+    EXPECT_NE(Behaviour<Logic::Rail>("Rail1"), nullptr);
+    EXPECT_NE(Behaviour<Logic::RideableWall>("Wall1"), nullptr);
+    EXPECT_NE(Behaviour<Logic::FallingPlatform>("Ledge1"), nullptr);
+    auto* goal = Find("Goal") ? Find("Goal")->GetComponentAs<Logic::cTrigger>(Logic::cTrigger::Family) : nullptr;
+    ASSERT_NE(goal, nullptr);
+    EXPECT_TRUE(goal->m_isGoal);
+    EXPECT_NE(MovementOf("Coin1"), nullptr);
+    EXPECT_NE(MovementOf("Ledge1"), nullptr);
 }
