@@ -8,11 +8,4 @@ namespace Logic
     }
 
     BehaviourServices& GetBehaviourServices() { return g_behaviourServices; }
-
-    BodyFacts ReadBody(const Engine::Object& object)
-    {
-        if (IBodyService* bodies = g_behaviourServices.bodies)
-            return bodies->Read(object);
-        return BodyFacts{};
-    }
 }

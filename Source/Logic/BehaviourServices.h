@@ -1,14 +1,13 @@
 #pragma once
 // The services the behaviours call in systems that game logic does not link: the renderer's
-// lights, the particle manager's quad systems and the physics bodies of level objects.
+// lights and the particle manager's quad systems.
 //
 // Same pattern as Services.h (the player's renderer, particle, audio and screen services): each
 // system's side installs its implementation into GetBehaviourServices() once it exists, and a
 // behaviour carries on without a service that is missing. The pointers are not owned here.
 //
-// Who installs: the renderer (lights), the particle manager (quad systems), the engine object for
-// physics (bodies). Until then a light effect changes only its own state, a falling platform has
-// no dust under it, and every object reads as having no body.
+// Who installs: the renderer (lights), the particle manager (quad systems). Until then a light
+// effect changes only its own state and a falling platform has no dust under it.
 
 #include "Platform/Math.h"
 
@@ -53,34 +52,11 @@ namespace Logic
         virtual void Kill(Particles::QuadParticleSystem* system) = 0; // sets the Kill flag
     };
 
-    // What behaviours read of a level object's physics body.
-    struct BodyFacts
-    {
-        bool present = false;  // the object has a physics body
-        float mass = 0.0f;
-        bool hasShape = false; // the body has at least one collision shape
-        D3DXVECTOR3 halfExtents; // of the first shape; zero without one
-    };
-
-    class IBodyService
-    {
-    public:
-        virtual ~IBodyService() = default;
-        virtual BodyFacts Read(const Engine::Object& object) = 0;
-        // A car's turn: the body's three axis-angle pairs := ((0, 1, 0), angle), ((0, 0, 0), 0),
-        // ((0, 0, 0), 0), then its SetOrientation. Nothing without a body.
-        virtual void TurnAboutVertical(Engine::Object& object, float angle) = 0;
-    };
-
     struct BehaviourServices
     {
         ILightService* lights = nullptr;
         IQuadParticleService* quads = nullptr;
-        IBodyService* bodies = nullptr;
     };
 
     BehaviourServices& GetBehaviourServices();
-
-    // The body facts of the object; "no body" when no body service is installed.
-    BodyFacts ReadBody(const Engine::Object& object);
 }

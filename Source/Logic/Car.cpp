@@ -1,7 +1,7 @@
 #include "Logic/Car.h"
 
 #include "Logic/Agent.h"
-#include "Logic/BehaviourServices.h"
+#include "Logic/BehaviourBody.h"
 #include "Logic/GameLogic.h"
 #include "Logic/Movement.h"
 
@@ -52,8 +52,7 @@ namespace Logic
         // Axes from the data need not be exactly unit: keep acos inside its domain.
         const float cosine = std::clamp(f.x * d.x + f.y * d.y + f.z * d.z, -1.0f, 1.0f);
         const float a = std::acos(cosine);
-        if (IBodyService* bodies = GetBehaviourServices().bodies)
-            bodies->TurnAboutVertical(*self, a);
+        TurnBodyAboutVertical(*self, a);
 
         movement->MoveToAtSpeed(p, m_speed);
         ++m_nextPoint;

@@ -1,5 +1,6 @@
 #include "Logic/FallingPlatform.h"
 
+#include "Logic/BehaviourBody.h"
 #include "Logic/BehaviourServices.h"
 #include "Logic/Movement.h"
 

@@ -1,6 +1,6 @@
 #include "Logic/Rail.h"
 
-#include "Logic/BehaviourServices.h"
+#include "Logic/BehaviourBody.h"
 #include "Logic/PlayerComponent.h"
 
 #include "Engine/FileRW.h"

@@ -1,6 +1,6 @@
 #pragma once
-// A level fixture for the behaviours: fakes of the lights, the quad particle systems and the
-// bodies beside the player's fakes, and helpers to build agents and reach their behaviours.
+// A level fixture for the behaviours: fakes of the lights and the quad particle systems beside
+// the player's fakes, real bodies on demand, and helpers to build agents and reach their behaviours.
 
 #include "LevelFixture.h"
 
@@ -8,6 +8,9 @@
 #include "Logic/Agent.h"
 #include "Logic/BehaviourServices.h"
 #include "Logic/Movement.h"
+
+#include "Physics/Body.h"
+#include "Physics/Primitive.h"
 
 #include <map>
 #include <memory>
@@ -60,26 +63,6 @@ namespace LogicTest
         std::vector<std::unique_ptr<FakeQuad>> systems;
     };
 
-    class FakeBodies : public Logic::IBodyService
-    {
-    public:
-        Logic::BodyFacts Read(const Engine::Object& object) override
-        {
-            const auto it = bodies.find(object.GetId());
-            return it == bodies.end() ? Logic::BodyFacts{} : it->second;
-        }
-        void TurnAboutVertical(Engine::Object& object, float angle) override
-        {
-            if (bodies.count(object.GetId()))
-                turns.push_back({object.GetId(), angle});
-        }
-        // A body with a box shape of these half extents.
-        void Give(uint32_t id, float mass, D3DXVECTOR3 halfExtents) { bodies[id] = Logic::BodyFacts{true, mass, true, halfExtents}; }
-
-        std::map<uint32_t, Logic::BodyFacts> bodies;
-        std::vector<std::pair<uint32_t, float>> turns;
-    };
-
     inline Builder::ComponentSource AgentWith(nlohmann::json behaviour, nlohmann::json sounds = nullptr, bool lethal = false)
     {
         nlohmann::json fields = {{"lethal", lethal}, {"behaviour", std::move(behaviour)}};
@@ -100,7 +83,7 @@ namespace LogicTest
         void SetUp() override
         {
             LevelFixture::SetUp();
-            Logic::GetBehaviourServices() = Logic::BehaviourServices{&lights, &quads, &bodies};
+            Logic::GetBehaviourServices() = Logic::BehaviourServices{&lights, &quads};
         }
         void TearDown() override
         {
@@ -127,8 +110,37 @@ namespace LogicTest
         Engine::Object& PlayerObject() const { return *Find("Player"); }
         void SetTrigger(const char* name, int32_t value) { logic->m_triggers.Set(Id(name), value); }
 
+        // A physics body with one box of these half extents, put on the object in place of any
+        // body it has (the factory deletes it with the object). Not registered with physics:
+        // these tests step no physics.
+        Physics::Body* GiveBody(const char* name, float mass, D3DXVECTOR3 halfExtents)
+        {
+            TakeBody(name);
+            Engine::Object* object = Find(name);
+            auto* body = new Physics::Body(object);
+            body->SetMass(mass);
+            auto* box = new Physics::Box();
+            box->m_halfExtents = halfExtents;
+            body->AddPrimitive(box);
+            body->m_primitiveCount = 1;
+            object->AddComponent(body);
+            return body;
+        }
+        void TakeBody(const char* name)
+        {
+            Engine::Object* object = Find(name);
+            auto it = object->m_components.find(Physics::BodyFamily());
+            if (it == object->m_components.end())
+                return;
+            delete it->second;
+            object->m_components.erase(it);
+        }
+        Physics::Body* BodyOf(const char* name) const
+        {
+            return Find(name)->GetComponentAs<Physics::Body>(Physics::BodyFamily());
+        }
+
         FakeLights lights;
         FakeQuads quads;
-        FakeBodies bodies;
     };
 }

@@ -167,7 +167,7 @@ TEST_F(PiecesTest, PlatformStartsBobbingWithItsDust)
     LoadPieces();
     auto* ledge = Behaviour<Logic::FallingPlatform>("Ledge");
     ASSERT_NE(ledge, nullptr);
-    bodies.Give(Id("Ledge"), 0.0f, D3DXVECTOR3(10, 1, 10));
+    GiveBody("Ledge", 0.0f, D3DXVECTOR3(10, 1, 10));
     EXPECT_TRUE(ledge->m_bobUp);
     EXPECT_EQ(MovementOf("Ledge")->m_arriveDistanceSq, 2.0f);
     EXPECT_EQ(ledge->m_home, D3DXVECTOR3(0, 100, 0));
@@ -195,7 +195,7 @@ TEST_F(PiecesTest, PlatformShakesFallsAndComesBack)
 {
     LoadPieces(0.5f, true);
     auto* ledge = Behaviour<Logic::FallingPlatform>("Ledge");
-    bodies.Give(Id("Ledge"), 0.0f, D3DXVECTOR3(10, 1, 10));
+    GiveBody("Ledge", 0.0f, D3DXVECTOR3(10, 1, 10));
     Logic::Movement* m = MovementOf("Ledge");
     Engine::Object& object = *Find("Ledge");
 

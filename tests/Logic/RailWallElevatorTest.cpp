@@ -38,8 +38,8 @@ namespace
                 MakeObject("Wall", {0, 0, 0}, {AgentWith({{"kind", "Rideable Wall"}, {"speedScale", 2}}, {Sound("ride.wav", "Idle")})}),
                 MakeObject("Lift", {0, 0, 0}, {AgentWith({{"kind", "Particle Elevator"}, {"direction", {0, 2, 0}}, {"magnitude", 500}})}),
             });
-            bodies.Give(Id("Rail"), 0.0f, D3DXVECTOR3(50, 2, 2));
-            bodies.Give(Id("Player"), 100.0f, D3DXVECTOR3(2, 5, 3));
+            GiveBody("Rail", 0.0f, D3DXVECTOR3(50, 2, 2));
+            GiveBody("Player", 100.0f, D3DXVECTOR3(2, 5, 3));
             rail = Behaviour<Logic::Rail>("Rail");
             wall = Behaviour<Logic::RideableWall>("Wall");
             lift = Behaviour<Logic::ParticleElevator>("Lift");
@@ -178,15 +178,15 @@ TEST_F(CarryTest, RailWithoutBodiesHoldsNobody)
 {
     for (const char* without : {"Rail", "Player"})
     {
-        bodies.bodies.erase(Id(without));
+        TakeBody(without);
         rail->Reset();
         OnRail(D3DXVECTOR3(10, 0, 0));
         Player()->m_state = AgentState::Idle;
         rail->Update(kDt);
         EXPECT_EQ(Player()->m_state, AgentState::Idle) << without;
         EXPECT_EQ(PlayerObject().m_force, D3DXVECTOR3(0, 0, 0)) << without;
-        bodies.Give(Id("Rail"), 0.0f, D3DXVECTOR3(50, 2, 2));
-        bodies.Give(Id("Player"), 100.0f, D3DXVECTOR3(2, 5, 3));
+        GiveBody("Rail", 0.0f, D3DXVECTOR3(50, 2, 2));
+        GiveBody("Player", 100.0f, D3DXVECTOR3(2, 5, 3));
     }
 }
 

@@ -136,7 +136,7 @@ TEST_F(TrafficTest, ControllerLimitsAndJitter)
 TEST_F(TrafficTest, CarDrivesLegByLegTurningItsBody)
 {
     LoadRoad(Controller(1, 0.0f, 0.0f, 20.0f, 0.0f, {{0, 0, 0}, {10, 0, 0}, {10, 0, -10}}), 1);
-    bodies.Give(Id("Car0"), 100.0f, D3DXVECTOR3(2, 1, 4));
+    Physics::Body* body = GiveBody("Car0", 100.0f, D3DXVECTOR3(2, 1, 4));
     auto* car = Behaviour<Logic::Car>("Car0");
     Engine::Object& object = *Find("Car0");
     Logic::Movement* m = MovementOf("Car0");
@@ -144,19 +144,28 @@ TEST_F(TrafficTest, CarDrivesLegByLegTurningItsBody)
 
     // Facing u x r = -z; the first point lies along +x: a quarter turn.
     car->Update(kDt);
-    ASSERT_EQ(bodies.turns.size(), 1u);
-    EXPECT_NEAR(bodies.turns[0].second, kPi / 2, 1e-4f);
+    EXPECT_EQ(body->m_rotations[0].axis, D3DXVECTOR3(0, 1, 0));
+    EXPECT_NEAR(body->m_rotations[0].angle, kPi / 2, 1e-4f);
+    EXPECT_EQ(body->m_rotations[1].axis, D3DXVECTOR3(0, 0, 0));
+    EXPECT_EQ(body->m_rotations[2].angle, 0.0f);
+    // The body is turned (a quarter turn about y takes x to -z); the object's axes stay.
+    D3DXMATRIX rotation;
+    D3DXMatrixRotationQuaternion(&rotation, &body->m_orientation);
+    D3DXVECTOR3 x(1, 0, 0), turned;
+    D3DXVec3TransformNormal(&turned, &x, &rotation);
+    EXPECT_NEAR(turned.z, -1.0f, 1e-4f);
+    EXPECT_EQ(object.m_right, D3DXVECTOR3(1, 0, 0));
     EXPECT_EQ(m->m_target, D3DXVECTOR3(10, 0, 0));
     EXPECT_NEAR(Engine::Length(m->m_velocity), 20.0f, 0.1f);
     car->Update(kDt);
-    EXPECT_EQ(bodies.turns.size(), 1u) << "the leg goes on";
+    EXPECT_EQ(car->m_nextPoint, 2u) << "the leg goes on";
 
     object.m_position = D3DXVECTOR3(10, 0, 0);
     m->Update(kDt); // arrived
     car->Update(kDt);
-    ASSERT_EQ(bodies.turns.size(), 2u);
+    EXPECT_EQ(car->m_nextPoint, 3u);
     // Straight ahead (-z); the fast normalisation leaves the direction a little short of unit.
-    EXPECT_NEAR(bodies.turns[1].second, 0.0f, 0.07f);
+    EXPECT_NEAR(body->m_rotations[0].angle, 0.0f, 0.07f);
     EXPECT_EQ(m->m_target, D3DXVECTOR3(10, 0, -10));
 
     object.m_position = D3DXVECTOR3(10, 0, -10);
@@ -182,13 +191,12 @@ TEST_F(TrafficTest, CarEdgeCases)
     Engine::Object& object = *Find("Car0");
     object.m_up = D3DXVECTOR3(0, 2, 0);
     object.m_right = D3DXVECTOR3(2, 0, 0);
-    bodies.Give(Id("Car0"), 100.0f, D3DXVECTOR3(1, 1, 1));
+    Physics::Body* body = GiveBody("Car0", 100.0f, D3DXVECTOR3(1, 1, 1));
     Logic::Road road{{0, 0, 0}, {0, 0, 30}};
     ASSERT_TRUE(car->Start(&road, 10.0f, Id("Lights")));
     car->Update(kDt);
-    ASSERT_EQ(bodies.turns.size(), 1u);
-    EXPECT_FALSE(std::isnan(bodies.turns[0].second));
-    EXPECT_NEAR(bodies.turns[0].second, kPi, 1e-3f);
+    EXPECT_FALSE(std::isnan(body->m_rotations[0].angle));
+    EXPECT_NEAR(body->m_rotations[0].angle, kPi, 1e-3f);
 
     // A car without a movement component never moves and never returns.
     auto* lorry = Behaviour<Logic::Car>("Lorry");
