@@ -18,6 +18,7 @@
 #include "Graphics/Graphics.h"
 #endif
 #if defined(THISTLEWICK_HAS_Graphics) && defined(THISTLEWICK_HAS_Logic)
+#include "Graphics/LogicLightService.h"
 #include "Graphics/LogicRendererService.h"
 #endif
 #ifdef THISTLEWICK_HAS_Audio
@@ -40,6 +41,7 @@
 #endif
 #if defined(THISTLEWICK_HAS_Particles) && defined(THISTLEWICK_HAS_Logic)
 #include "Particles/LogicParticleService.h"
+#include "Particles/LogicQuadParticleService.h"
 #endif
 
 #ifdef THISTLEWICK_HAS_Input
@@ -110,6 +112,8 @@ namespace Engine
 #if defined(THISTLEWICK_HAS_Graphics) && defined(THISTLEWICK_HAS_Logic)
         static LogicRendererService rendererService;
         Logic::GetServices().renderer = &rendererService;
+        static LogicLightService lightService;
+        Logic::GetBehaviourServices().lights = &lightService;
 #endif
         Listen(this, &CEngine::OnQuit, QuitEvent::Type);
         Listen(this, &CEngine::OnTimer, TimerEvent::Type);
@@ -162,6 +166,8 @@ namespace Engine
 #if defined(THISTLEWICK_HAS_Particles) && defined(THISTLEWICK_HAS_Logic)
         static Particles::LogicParticleService particleService;
         Logic::GetServices().particles = &particleService;
+        static Particles::LogicQuadParticleService quadService;
+        Logic::GetBehaviourServices().quads = &quadService;
 #endif
 
         // The update list, in update order; systems this build does not make are left out.
@@ -263,6 +269,7 @@ namespace Engine
         g_graphicsEngine = nullptr;
 #if defined(THISTLEWICK_HAS_Graphics) && defined(THISTLEWICK_HAS_Logic)
         Logic::GetServices().renderer = nullptr;
+        Logic::GetBehaviourServices().lights = nullptr;
 #endif
 #if defined(THISTLEWICK_HAS_Audio) && defined(THISTLEWICK_HAS_Logic)
         Logic::GetServices().audio = nullptr;
@@ -276,6 +283,7 @@ namespace Engine
 #endif
 #if defined(THISTLEWICK_HAS_Particles) && defined(THISTLEWICK_HAS_Logic)
         Logic::GetServices().particles = nullptr;
+        Logic::GetBehaviourServices().quads = nullptr;
 #endif
         EventManager::Destroy();
         m_eventManager = nullptr;
