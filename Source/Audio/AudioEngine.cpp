@@ -95,18 +95,11 @@ namespace Audio
         if (m_system)
             m_system->set3DSettings(0.0f, 20.0f, 1.0f);
 
-        // Files the voices' creator and container. The container writes m_voices at once.
+        // The container writes m_voices at once.
         auto* container = new Engine::ComponentContainer<Voice, std::vector<Voice*>>(Engine::HashString("AudioContainer"), this, &m_voices);
         auto* creator = new Engine::ComponentCreator<Voice>(this, Engine::HashString("Voice"));
-        if (Engine::Factory* factory = Engine::GetFactory())
-            factory->AddComponentCreator(creator, container);
-        else
-        {
-            // Nobody to own them: the voices list stays with the engine alone.
+        if (!Engine::AddToFactory(creator, container))
             m_voices = nullptr;
-            delete creator;
-            delete container;
-        }
     }
 
     AudioEngine::~AudioEngine()

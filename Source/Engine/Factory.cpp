@@ -33,6 +33,18 @@ namespace Engine
         return CheckedGlobal<Factory>(g_factory, AccessorMessage::Factory, AccessorLine::Factory);
     }
 
+    bool AddToFactory(IComponentCreator* creator, IComponentContainer* container)
+    {
+        if (Factory* factory = GetFactory())
+        {
+            factory->AddComponentCreator(creator, container);
+            return true;
+        }
+        delete creator;
+        delete container;
+        return false;
+    }
+
     Factory::Factory(CEngine* engine) : m_engine(engine)
     {
         Listen(this, &Factory::OnClean, FactoryCleanEvent::Type);

@@ -147,4 +147,9 @@ namespace Engine
 
     // The factory, or null with the assertion "Factory engine is currently not available".
     Factory* GetFactory();
+
+    // A system's constructor: hands the creator and its container to the factory, which owns them
+    // from then on. Without a factory both are deleted (the container's member is left dangling:
+    // the caller nulls it) and the answer is false.
+    bool AddToFactory(IComponentCreator* creator, IComponentContainer* container);
 }

@@ -36,18 +36,12 @@ namespace Engine::nInput
         m_cursorHooks.moveTo = [](int x, int y) { Platform::SetCursorPos(x, y); };
         m_cursorHooks.desktopSize = [](int& w, int& h) { return Platform::GetDesktopSize(w, h); };
 
-        // The container writes m_components at once; the factory owns both from here on.
+        // The container writes m_components at once.
         auto* container = new ComponentContainer<InputComponent, std::vector<InputComponent*>>(
             InputComponent::ContainerName, this, &m_components);
         auto* creator = new ComponentCreator<InputComponent>(this, InputComponent::CreatorName);
-        if (Factory* factory = GetFactory())
-            factory->AddComponentCreator(creator, container);
-        else
-        {
+        if (!AddToFactory(creator, container))
             m_components = nullptr;
-            delete creator;
-            delete container;
-        }
     }
 
     Input::~Input()
