@@ -172,9 +172,12 @@ TEST_P(ParticleDraw, PointSparksDrawLinesAndSpritesTheirPicture)
     Add(new PointParticleSystem(D3DXVECTOR3(0, -30, 100), up, Looping, 0, "fast"));
     Add(new SpriteParticleSystem(D3DXVECTOR3(0, 25, 100), 0, "white"));
     ASSERT_NE(SpriteParticleSystem::GetTexture(), nullptr) << "the sprites' picture loads from the textures folder";
+    testing::internal::CaptureStderr();
     Frame();
     Frame();
     const Platform::Pixels p = Frame();
+    // The shared index buffer indexes further than a sprite layout fills: no fault, no complaint.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     int orange = 0, white = 0;
     for (UINT y = 0; y < kHeight; ++y)
         for (UINT x = 0; x < kWidth; ++x)
