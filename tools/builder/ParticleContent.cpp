@@ -1,11 +1,10 @@
 #include "builder/ParticleContent.h"
 
 #include "builder/BuildError.h"
+#include "builder/TextFile.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -15,14 +14,6 @@ namespace Builder
 
     namespace
     {
-        std::string ReadText(const fs::path& file)
-        {
-            std::ifstream in(file, std::ios::binary);
-            if (!in)
-                throw BuildError(file.string(), "cannot be read");
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        }
-
         // The file names of "label: file" entries, in order.
         std::vector<std::string> ManifestFiles(const std::string& text, const std::string& where)
         {
@@ -69,12 +60,12 @@ namespace Builder
         if (!fs::exists(manifest))
             return;
         const std::string where = manifest.string();
-        for (const std::string& file : ManifestFiles(ReadText(manifest), where))
+        for (const std::string& file : ManifestFiles(ReadTextFile(manifest.string()), where))
         {
             const fs::path preset = content / "Presets" / file;
             if (!fs::exists(preset))
                 throw BuildError(where, "names \"" + file + "\", which is not in " + (content / "Presets").string());
-            CheckPreset(ReadText(preset), preset.string());
+            CheckPreset(ReadTextFile(preset.string()), preset.string());
             Copy(preset, resources / "Particles" / "Presets" / file);
         }
         Copy(manifest, resources / "Particles" / "presetmanifest.txt");

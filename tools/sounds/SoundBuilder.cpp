@@ -2,6 +2,7 @@
 
 #include "builder/BuildError.h"
 #include "builder/Fields.h"
+#include "builder/TextFile.h"
 
 #include "Platform/SoundFileWriter.h"
 
@@ -35,16 +36,6 @@ namespace Builder
                 notes.push_back(int32_t(n.get<int64_t>()));
             }
             return notes;
-        }
-
-        std::string ReadText(const fs::path& path)
-        {
-            std::ifstream in(path, std::ios::binary);
-            if (!in)
-                throw BuildError(path.string(), "cannot be read");
-            std::ostringstream text;
-            text << in.rdbuf();
-            return text.str();
         }
     }
 
@@ -101,7 +92,7 @@ namespace Builder
         json parsed;
         try
         {
-            parsed = json::parse(ReadText(source));
+            parsed = json::parse(ReadTextFile(source.string()));
         }
         catch (const json::exception& e)
         {
@@ -155,7 +146,7 @@ namespace Builder
         const fs::path source = fs::path(contentFolder) / "Configs" / "AudioEngineSettings.txt";
         if (!fs::exists(source))
             return;
-        const std::string text = CheckAudioSettings(ReadText(source), source.string());
+        const std::string text = CheckAudioSettings(ReadTextFile(source.string()), source.string());
         const fs::path folder = fs::path(resourcesFolder) / "Configs";
         fs::create_directories(folder);
         std::ofstream out(folder / "AudioEngineSettings.txt", std::ios::binary);
