@@ -40,7 +40,7 @@ namespace Audio
     private:
         static Voice* VoiceOf(Engine::Object& object)
         {
-            return object.GetComponentAs<Voice>(Engine::Hash("Audio::Voice"));
+            return object.GetComponentAs<Voice>(Voice::Family);
         }
     };
 }

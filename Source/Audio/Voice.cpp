@@ -11,8 +11,6 @@ namespace Audio
 {
     namespace
     {
-        const Engine::HashString VoiceFamily("Audio::Voice");
-
         struct Kind
         {
             Platform::Sound::Mode mode;
@@ -34,7 +32,7 @@ namespace Audio
 
     uint32_t Voice::GetType() const
     {
-        return VoiceFamily.GetHash();
+        return Family.GetHash();
     }
 
     void Voice::Deserialize(ZReader& reader)

@@ -11,6 +11,7 @@
 // stops its channels.
 
 #include "Engine/Component.h"
+#include "Engine/HashString.h"
 
 #include "Platform/Sound.h"
 
@@ -22,6 +23,8 @@ namespace Audio
     class Voice : public Engine::IComponent
     {
     public:
+        static inline const Engine::HashString Family{"Audio::Voice"};
+
         explicit Voice(Engine::Object* owner) : Engine::IComponent(owner) {}
         ~Voice() override = default;
 
