@@ -2,9 +2,9 @@
 // The screens' services over the game's real systems, reached through their global pointers.
 //
 // Header-only on purpose: only the engine object, which links every system, includes it and hands
-// it to the user interface, so the user-interface library links none of them. A system this build
-// does not make answers with the neutral value (no music key, full volume, no player, no modes)
-// and does nothing. The GUI draws inside a device scene of the renderer's, between the device's
+// it to the user interface, so the user-interface library links none of them. A system that is
+// missing answers with the neutral value (no music key, full volume, no player, no modes) and does
+// nothing. The GUI draws inside a device scene of the renderer's, between the device's
 // BeginExternalDrawing and EndExternalDrawing (the GUI library's own GL state in between).
 
 #include "UI/GameServices.h"
@@ -13,30 +13,20 @@
 #include "Engine/LevelManager.h"
 #include "Engine/Window.h"
 
-
-#ifdef THISTLEWICK_HAS_Input
-#include "Input/Control.h"
-#include "Input/Input.h"
-#endif
-#ifdef THISTLEWICK_HAS_Audio
 #include "Audio/AudioEngine.h"
-#endif
-#ifdef THISTLEWICK_HAS_Logic
-#include "Logic/GameLogic.h"
-#include "Logic/PlayerComponent.h"
-#endif
-#ifdef THISTLEWICK_HAS_Graphics
 #include "Graphics/CameraMan.h"
 #include "Graphics/Graphics.h"
+#include "Input/Control.h"
+#include "Input/Input.h"
+#include "Logic/GameLogic.h"
+#include "Logic/PlayerComponent.h"
 #include "Platform/Direct3D.h"
-#endif
 
 namespace GUI
 {
     class EngineServices : public IGameServices
     {
     public:
-#ifdef THISTLEWICK_HAS_Input
         void SetCursorFree(bool free) override
         {
             if (auto* input = Engine::nInput::GetInput())
@@ -87,17 +77,7 @@ namespace GUI
                 }
             return false;
         }
-#else
-        void SetCursorFree(bool) override {}
-        void SetRecentre(bool) override {}
-        bool GetInvertLook() override { return false; }
-        void SetInvertLook(bool) override {}
-        void RefreshControls() override {}
-        std::vector<NamedControl> ListControls() override { return {}; }
-        bool MakeControlCurrent(Engine::nInput::Control*) override { return false; }
-#endif
 
-#ifdef THISTLEWICK_HAS_Audio
         int LoadMusic(const std::string& fileName) override
         {
             Audio::AudioEngine* audio = Engine::GetAudioEngine();
@@ -129,21 +109,7 @@ namespace GUI
         void SetMasterVolume(float volume) override { SetVolume(&Audio::AudioEngine::SetMasterVolume, volume); }
         void SetMusicVolume(float volume) override { SetVolume(&Audio::AudioEngine::SetMusicVolume, volume); }
         void SetEffectsVolume(float volume) override { SetVolume(&Audio::AudioEngine::SetEffectsVolume, volume); }
-#else
-        int LoadMusic(const std::string&) override { return -1; }
-        void PlaySound(int) override {}
-        void UnloadSound(int) override {}
-        void StopAllSounds() override {}
-        void ToggleAudioPause() override {}
-        float GetMasterVolume() override { return 1.0f; }
-        float GetMusicVolume() override { return 1.0f; }
-        float GetEffectsVolume() override { return 1.0f; }
-        void SetMasterVolume(float) override {}
-        void SetMusicVolume(float) override {}
-        void SetEffectsVolume(float) override {}
-#endif
 
-#ifdef THISTLEWICK_HAS_Graphics
         bool IsFullScreen() override
         {
             GraphicsEngine* renderer = GetGraphicsEngine();
@@ -183,14 +149,7 @@ namespace GUI
                 device->EndScene();
             }
         }
-#else
-        bool IsFullScreen() override { return false; }
-        std::vector<DisplayMode> ListDisplayModes() override { return {}; }
-        bool BeginScene() override { return false; }
-        void EndScene() override {}
-#endif
 
-#ifdef THISTLEWICK_HAS_Logic
         bool GetPlayerTimeLeft(float& seconds) override
         {
             Logic::GameLogic* logic = Logic::GetGameLogic();
@@ -199,11 +158,7 @@ namespace GUI
             seconds = logic->m_playerComponent->GetTimeLeft();
             return true;
         }
-#else
-        bool GetPlayerTimeLeft(float&) override { return false; }
-#endif
 
-#ifdef THISTLEWICK_HAS_Graphics
         int CreateCamera() override
         {
             CameraMan* cameras = GetCameraMan();
@@ -224,25 +179,17 @@ namespace GUI
             if (CameraMan* cameras = GetCameraMan())
                 cameras->RemoveCamera(id);
         }
-#else
-        int CreateCamera() override { return -1; }
-        void SetActiveCameraView(float, float, float, float, float) override {}
-        void RemoveCamera(int) override {}
-#endif
 
         std::string GetLevelFileName() override { return ::GetLevelInfo()->m_levelFile; }
         bool IsLevelLoadPending() override { return ::GetLevelInfo()->m_loadPending; }
         void LoadLevel(const std::string& fileName) override { ::LoadLevel(fileName, ::GetLevelInfo()); }
 
     private:
-#ifdef THISTLEWICK_HAS_Graphics
         static IDirect3DDevice9* Device()
         {
             GraphicsEngine* renderer = GetGraphicsEngine();
             return renderer ? renderer->GetDevice() : nullptr;
         }
-#endif
-#ifdef THISTLEWICK_HAS_Audio
         static float Volume(float (Audio::AudioEngine::*get)() const)
         {
             Audio::AudioEngine* audio = Engine::GetAudioEngine();
@@ -253,6 +200,5 @@ namespace GUI
             if (Audio::AudioEngine* audio = Engine::GetAudioEngine())
                 (audio->*set)(volume);
         }
-#endif
     };
 }

@@ -1,0 +1,97 @@
+#include "Engine/SystemWiring.h"
+
+#include "Engine/Factory.h"
+#include "Engine/Globals.h"
+#include "Engine/Window.h"
+
+#include "Audio/LogicAudioService.h"
+#include "Graphics/CameraMan.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/LogicLightService.h"
+#include "Graphics/LogicRendererService.h"
+#include "Logic/BehaviourServices.h"
+#include "Logic/Services.h"
+#include "Particles/LogicParticleService.h"
+#include "Particles/LogicQuadParticleService.h"
+#include "Particles/ParticleManager.h"
+#include "UI/LogicScreenService.h"
+#include "UI/UIManager.h"
+
+namespace Engine
+{
+    namespace
+    {
+        // Without a main window there is no GUI; the hooks then find no user interface.
+        GUI::UIManager* UserInterface() { return dynamic_cast<GUI::UIManager*>(g_userInterface); }
+    }
+
+    void ConnectSystems()
+    {
+        static LogicRendererService rendererService;
+        static LogicLightService lightService;
+        static Audio::LogicAudioService audioService;
+        static Particles::LogicParticleService particleService;
+        static Particles::LogicQuadParticleService quadService;
+        static GUI::LogicScreenService screenService;
+
+        Logic::Services& logic = Logic::GetServices();
+        logic.renderer = &rendererService;
+        logic.audio = &audioService;
+        logic.particles = &particleService;
+        logic.screens = &screenService;
+        Logic::GetBehaviourServices().lights = &lightService;
+        Logic::GetBehaviourServices().quads = &quadService;
+
+        // A respawn turns the current camera toward the checkpoint's heading; a respawn without a
+        // checkpoint shows the lose screen.
+        g_factory->Hooks().setCameraYaw = [](float yaw) {
+            if (auto* cameras = dynamic_cast<CameraMan*>(g_cameraMan))
+                if (Camera* camera = cameras->GetActiveCamera())
+                    camera->m_yaw = yaw;
+        };
+        g_factory->Hooks().showLoseScreen = [] {
+            if (GUI::UIManager* screens = UserInterface())
+                screens->ChangeScreen(GUI::ScreenId::Lose);
+        };
+
+        // The renderer's end of frame draws the particles after the scene, then the GUI; during a
+        // level load it draws the GUI alone. The GUI draws straight into the window, so after a
+        // reset (a resize) it takes the window's new size.
+        GraphicsEngine::Hooks& frame = GraphicsEngine::FrameHooks();
+        frame.drawParticles = [] {
+            if (auto* particles = dynamic_cast<Particles::ParticleManager*>(g_particleManager))
+                particles->Draw();
+        };
+        frame.renderUI = [] {
+            if (GUI::UIManager* screens = UserInterface())
+                screens->RenderUI();
+        };
+        frame.loadingUI = [] {
+            if (GUI::UIManager* screens = UserInterface())
+            {
+                screens->Update(1.0f);
+                screens->RenderUI();
+            }
+        };
+        frame.uiResetDevice = [] {
+            GUI::UIManager* screens = UserInterface();
+            if (!screens || !g_window)
+                return;
+            int w = 0, h = 0;
+            g_window->GetClientSize(w, h);
+            screens->SetDisplaySize(static_cast<float>(w), static_cast<float>(h));
+        };
+    }
+
+    void DisconnectSystems()
+    {
+        Logic::GetServices() = Logic::Services{};
+        Logic::GetBehaviourServices() = Logic::BehaviourServices{};
+        GraphicsEngine::FrameHooks() = GraphicsEngine::Hooks{};
+        if (g_factory)
+        {
+            g_factory->Hooks().setCameraYaw = nullptr;
+            g_factory->Hooks().showLoseScreen = nullptr;
+        }
+    }
+}
