@@ -1,15 +1,15 @@
 // D3DX's generated meshes over the device: a vertex buffer of position and normal, 16-bit
 // indices, and one subset (0) that is the whole mesh.
 
-#include <atomic>
 #include <cstring>
 
 #include "Platform/D3DX.h"
 #include "Platform/MeshGeometry.h"
+#include "Platform/RefCounted.h"
 
 namespace
 {
-    class Mesh final : public ID3DXMesh
+    class Mesh final : public Platform::RefCounted<ID3DXMesh>
     {
     public:
         Mesh(IDirect3DDevice9* device, IDirect3DVertexBuffer9* vertices, IDirect3DIndexBuffer9* indices, DWORD vertexCount,
@@ -17,15 +17,6 @@ namespace
             : m_device(device), m_vertices(vertices), m_indices(indices), m_vertexCount(vertexCount), m_faceCount(faceCount)
         {
             m_device->AddRef();
-        }
-
-        ULONG AddRef() override { return ++m_references; }
-        ULONG Release() override
-        {
-            const ULONG left = --m_references;
-            if (left == 0)
-                delete this;
-            return left;
         }
 
         HRESULT DrawSubset(DWORD attributeId) override
@@ -57,7 +48,6 @@ namespace
             m_device->Release();
         }
 
-        std::atomic<ULONG> m_references{1};
         IDirect3DDevice9* m_device;
         IDirect3DVertexBuffer9* m_vertices;
         IDirect3DIndexBuffer9* m_indices;

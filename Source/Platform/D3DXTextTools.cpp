@@ -1,31 +1,14 @@
 // D3DX's buffer and its text tools. The game draws no text in play (the debug overlay draws
 // nothing), so the font, sprite and line are made, succeed and draw nothing.
 
-#include <atomic>
 #include <vector>
 
 #include "Platform/D3DX.h"
+#include "Platform/RefCounted.h"
 #include "Platform/TextBuffer.h"
 
 namespace
 {
-    template <class Interface>
-    class Counted : public Interface
-    {
-    public:
-        ULONG AddRef() override { return ++m_references; }
-        ULONG Release() override
-        {
-            const ULONG left = --m_references;
-            if (left == 0)
-                delete this;
-            return left;
-        }
-
-    private:
-        std::atomic<ULONG> m_references{1};
-    };
-
     // Tools made on a device keep it alive, as D3DX's do.
     class DeviceHold
     {
@@ -39,7 +22,7 @@ namespace
         IDirect3DDevice9* m_device;
     };
 
-    class TextBuffer final : public Counted<ID3DXBuffer>
+    class TextBuffer final : public Platform::RefCounted<ID3DXBuffer>
     {
     public:
         explicit TextBuffer(const std::string& text) : m_bytes(text.begin(), text.end()) { m_bytes.push_back(0); }
@@ -50,7 +33,7 @@ namespace
         std::vector<char> m_bytes;
     };
 
-    class Sprite final : public Counted<ID3DXSprite>
+    class Sprite final : public Platform::RefCounted<ID3DXSprite>
     {
     public:
         explicit Sprite(IDirect3DDevice9* device) : m_hold(device) {}
@@ -63,7 +46,7 @@ namespace
         DeviceHold m_hold;
     };
 
-    class Font final : public Counted<ID3DXFont>
+    class Font final : public Platform::RefCounted<ID3DXFont>
     {
     public:
         Font(IDirect3DDevice9* device, INT height) : m_hold(device), m_height(height) {}
@@ -77,7 +60,7 @@ namespace
         INT m_height;
     };
 
-    class Line final : public Counted<ID3DXLine>
+    class Line final : public Platform::RefCounted<ID3DXLine>
     {
     public:
         explicit Line(IDirect3DDevice9* device) : m_hold(device) {}

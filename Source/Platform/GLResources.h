@@ -3,34 +3,17 @@
 // buffers, vertex declarations. Each holds a reference to its device (as on Direct3D), so the GL
 // context outlives every object made on it.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "Platform/Direct3D.h"
 #include "Platform/GLHeaders.h"
+#include "Platform/RefCounted.h"
 
 namespace Platform::GL
 {
     class Device;
-
-    template <class Interface>
-    class RefCounted : public Interface
-    {
-    public:
-        ULONG AddRef() override { return ++m_references; }
-        ULONG Release() override
-        {
-            const ULONG left = --m_references;
-            if (left == 0)
-                delete this;
-            return left;
-        }
-
-    private:
-        std::atomic<ULONG> m_references{1};
-    };
 
     // A resource's reference to its device, taken first and dropped last (declare it as the
     // first member), so the device and its GL context outlive the resource's GL objects.
