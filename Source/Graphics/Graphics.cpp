@@ -134,7 +134,7 @@ void GraphicsEngine::Initialize()
     }
     ambientPrevalence = 0.75f;
     blurAffect = 1.0f;
-    ModelManager::Create(m_device);
+    ModelManager::Create();
     m_skybox = std::make_unique<Skybox>(BuildSkybox(m_device));
     SharedCameraValues& shared = SharedCamera();
     shared.farDistance = 25000.0f;

@@ -5,10 +5,10 @@
 
 ModelManager* g_modelManager = nullptr;
 
-void ModelManager::Create(IDirect3DDevice9* device)
+void ModelManager::Create()
 {
     Destroy();
-    g_modelManager = new ModelManager(device);
+    g_modelManager = new ModelManager;
 }
 
 void ModelManager::Destroy()
@@ -18,26 +18,32 @@ void ModelManager::Destroy()
     g_modelManager = nullptr;
 }
 
+namespace
+{
+    // What every record of one file shares: all but the controller, of which each gets its own copy.
+    void CopyShared(const ModelData& from, ModelData& to)
+    {
+        to.m_modelFile = from.m_modelFile;
+        to.m_binPath = from.m_binPath;
+        to.m_diffuse = from.m_diffuse;
+        to.m_glow = from.m_glow;
+        to.m_diffusePath = from.m_diffusePath;
+        to.m_glowPath = from.m_glowPath;
+        to.m_mesh = from.m_mesh;
+        to.m_animated = from.m_animated;
+        to.m_controller = from.m_controller ? std::make_unique<Controller>(*from.m_controller) : nullptr;
+        to.m_diffuseBound = from.m_diffuseBound;
+    }
+}
+
 void ModelManager::Add(ModelData& record)
 {
     auto entry = std::make_unique<Entry>();
     entry->count = 1;
-    entry->data = std::make_unique<ModelData>();
-    ModelData& copy = *entry->data;
-    copy.m_modelFile = record.m_modelFile;
-    copy.m_binPath = record.m_binPath;
-    copy.m_diffuse = record.m_diffuse;
-    copy.m_glow = record.m_glow;
-    copy.m_diffusePath = record.m_diffusePath;
-    copy.m_glowPath = record.m_glowPath;
-    copy.m_mesh = record.m_mesh;
-    copy.m_animated = record.m_animated;
-    if (record.m_controller)
-        copy.m_controller = std::make_unique<Controller>(*record.m_controller);
-    entry->diffuseBound = std::make_unique<bool>(false);
-    copy.m_diffuseBound = entry->diffuseBound.get();
-    record.m_diffuseBound = entry->diffuseBound.get();
-    m_entries[copy.m_binPath] = std::move(entry);
+    CopyShared(record, entry->data);
+    entry->data.m_diffuseBound = &entry->diffuseBound;
+    record.m_diffuseBound = &entry->diffuseBound;
+    m_entries[entry->data.m_binPath] = std::move(entry);
 }
 
 void ModelManager::Acquire(ModelData& record)
@@ -47,17 +53,7 @@ void ModelManager::Acquire(ModelData& record)
         return;
     Entry& entry = *found->second;
     ++entry.count;
-    const ModelData& cached = *entry.data;
-    record.m_controller = cached.m_controller ? std::make_unique<Controller>(*cached.m_controller) : nullptr;
-    record.m_modelFile = cached.m_modelFile;
-    record.m_binPath = cached.m_binPath;
-    record.m_diffuse = cached.m_diffuse;
-    record.m_glow = cached.m_glow;
-    record.m_diffusePath = cached.m_diffusePath;
-    record.m_glowPath = cached.m_glowPath;
-    record.m_mesh = cached.m_mesh;
-    record.m_animated = cached.m_animated;
-    record.m_diffuseBound = cached.m_diffuseBound;
+    CopyShared(entry.data, record);
 }
 
 void ModelManager::Release(const std::string& key)
@@ -74,7 +70,7 @@ void ModelManager::Release(const std::string& key)
         --entry.count;
         return;
     }
-    ModelData& copy = *entry.data;
+    ModelData& copy = entry.data;
     if (copy.m_glow)
         copy.m_glow->Release();
     if (copy.m_diffuse)

@@ -15,13 +15,11 @@
 #include <memory>
 #include <string>
 
-class IDirect3DDevice9;
-
 class ModelManager
 {
 public:
     // A new empty cache becomes the global one; an existing one is destroyed first.
-    static void Create(IDirect3DDevice9* device);
+    static void Create();
     static void Destroy();
 
     bool Holds(const std::string& key) const { return m_entries.count(key) != 0; }
@@ -39,15 +37,14 @@ public:
 private:
     struct Entry
     {
-        std::unique_ptr<ModelData> data;
+        ModelData data;
         int32_t count = 0;
-        std::unique_ptr<bool> diffuseBound;
+        bool diffuseBound = false;
     };
 
-    explicit ModelManager(IDirect3DDevice9* device) : m_device(device) {}
+    ModelManager() = default;
 
     std::map<std::string, std::unique_ptr<Entry>> m_entries;
-    IDirect3DDevice9* m_device;
 };
 
 extern ModelManager* g_modelManager;
