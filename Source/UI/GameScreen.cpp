@@ -1,6 +1,5 @@
 #include "UI/GameScreen.h"
 
-#include "UI/ClickHandlers.h"
 #include "UI/GameServices.h"
 #include "UI/GuiSteps.h"
 #include "UI/UIManager.h"
@@ -228,18 +227,6 @@ namespace GUI
         return true;
     }
 
-    void GameScreen::EnablePauseButtons(bool enable)
-    {
-        for (const char* name : kConfirmBlocked)
-        {
-            CEGUI::Window* button = Child(m_root, name);
-            if (enable)
-                button->enable();
-            else
-                button->disable();
-        }
-    }
-
     void GameScreen::ShowConfirm()
     {
         m_quit.m_clicked = false;
@@ -249,13 +236,8 @@ namespace GUI
         m_confirm->enable();
         m_confirm->moveToFront();
         PauseMenu()->disable();
-        EnablePauseButtons(false);
-        CEGUI::Window* no = Child(m_root, "Root/Confirm/No");
-        no->setUserData(&m_noCallback);
-        no->subscribeEvent("Clicked", CEGUI::Event::Subscriber(&OnClickCallback));
-        CEGUI::Window* yes = Child(m_root, "Root/Confirm/Yes");
-        yes->setUserData(&m_yesCallback);
-        yes->subscribeEvent("Clicked", CEGUI::Event::Subscriber(&OnClickCallback));
+        EnableWindows(m_root, kConfirmBlocked, false);
+        SubscribeConfirmation(m_root, &m_yesCallback, &m_noCallback);
     }
 
     void GameScreen::HideConfirm()
@@ -266,18 +248,10 @@ namespace GUI
         m_confirm->disable();
         m_confirm->moveToBack();
         PauseMenu()->enable();
-        EnablePauseButtons(true);
+        EnableWindows(m_root, kConfirmBlocked, true);
     }
 
-    void GameScreen::Quit()
-    {
-        if (m_confirm)
-        {
-            m_confirm->hide();
-            m_confirm->moveToBack();
-        }
-        Engine::Send<Engine::QuitEvent>();
-    }
+    void GameScreen::Quit() { QuitFromConfirmation(m_confirm); }
 
     void GameScreen::Unload()
     {

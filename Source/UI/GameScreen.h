@@ -54,7 +54,6 @@ namespace GUI
         static void QuitThunk(void* screen);
         static void HideConfirmThunk(void* screen);
         CEGUI::Window* PauseMenu() const;
-        void EnablePauseButtons(bool enable);
 
         CEGUI::Window* m_confirm = nullptr;
         CEGUI::Window* m_lostControl = nullptr;

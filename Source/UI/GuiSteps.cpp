@@ -2,6 +2,7 @@
 
 #include "UI/ClickHandlers.h"
 #include "UI/GameServices.h"
+#include "UI/UIScreen.h"
 
 #include "Engine/Communications.h"
 
@@ -92,6 +93,38 @@ namespace GUI
             CEGUI_THROW(CEGUI::InvalidRequestException("window '" + frameWindow->getNamePath() +
                                                        "' is not a frame window"));
         frame->setRollupEnabled(false);
+    }
+
+    void EnableWindows(CEGUI::Window* root, std::span<const char* const> fullNames, bool enable)
+    {
+        for (const char* name : fullNames)
+        {
+            CEGUI::Window* window = Child(root, name);
+            if (enable)
+                window->enable();
+            else
+                window->disable();
+        }
+    }
+
+    void SubscribeConfirmation(CEGUI::Window* root, ScreenCallback* yes, ScreenCallback* no)
+    {
+        CEGUI::Window* noButton = Child(root, "Root/Confirm/No");
+        noButton->setUserData(no);
+        noButton->subscribeEvent("Clicked", CEGUI::Event::Subscriber(&OnClickCallback));
+        CEGUI::Window* yesButton = Child(root, "Root/Confirm/Yes");
+        yesButton->setUserData(yes);
+        yesButton->subscribeEvent("Clicked", CEGUI::Event::Subscriber(&OnClickCallback));
+    }
+
+    void QuitFromConfirmation(CEGUI::Window* confirm)
+    {
+        if (confirm)
+        {
+            confirm->hide();
+            confirm->moveToBack();
+        }
+        Engine::Send<Engine::QuitEvent>();
     }
 
     void MenuMode(IGameServices& services)

@@ -8,6 +8,7 @@
 // All of these throw the GUI library's exception (CEGUI::Exception) on a missing file, window,
 // image or type; the callers decide where that is caught.
 
+#include <span>
 #include <string>
 
 #include <CEGUI/Event.h>
@@ -21,6 +22,7 @@ namespace CEGUI
 namespace GUI
 {
     class IGameServices;
+    struct ScreenCallback;
 
     // Makes the imageset <name> with the one image "full_image" from a picture in the "imagesets"
     // group; an imageset of that name that exists already is kept.
@@ -47,6 +49,14 @@ namespace GUI
     // Sets the window's "Image" property to <imageset>/<image>.
     void SetImage(CEGUI::Window* window, const std::string& imageset, const std::string& image);
     void SwitchOffRollUp(CEGUI::Window* frameWindow);
+    // Enables or disables each window of those full names under root.
+    void EnableWindows(CEGUI::Window* root, std::span<const char* const> fullNames, bool enable);
+
+    // The quit confirmation ("Root/Confirm") of the main menu and the pause menu: its Yes and No
+    // buttons call these callbacks through OnClickCallback.
+    void SubscribeConfirmation(CEGUI::Window* root, ScreenCallback* yes, ScreenCallback* no);
+    // Yes: the confirmation (may be null) goes away and Engine::QuitEvent is sent.
+    void QuitFromConfirmation(CEGUI::Window* confirm);
 
     // Input modes: menu (cursor free, no recentring) and play (the opposite).
     void MenuMode(IGameServices& services);

@@ -1,6 +1,5 @@
 #include "UI/MainMenuScreen.h"
 
-#include "UI/ClickHandlers.h"
 #include "UI/GameServices.h"
 #include "UI/GuiSteps.h"
 #include "UI/UIManager.h"
@@ -111,16 +110,8 @@ namespace GUI
 
     void MainMenuScreen::EnableButtons(bool enable)
     {
-        if (!m_root)
-            return;
-        for (const char* name : kButtons)
-        {
-            CEGUI::Window* button = Child(m_root, name);
-            if (enable)
-                button->enable();
-            else
-                button->disable();
-        }
+        if (m_root)
+            EnableWindows(m_root, kButtons, enable);
     }
 
     void MainMenuScreen::ShowConfirm()
@@ -134,12 +125,7 @@ namespace GUI
         {
             EnableButtons(false);
             SwitchOffRollUp(m_confirm);
-            CEGUI::Window* no = Child(m_root, "Root/Confirm/No");
-            no->setUserData(&m_noCallback);
-            no->subscribeEvent("Clicked", CEGUI::Event::Subscriber(&OnClickCallback));
-            CEGUI::Window* yes = Child(m_root, "Root/Confirm/Yes");
-            yes->setUserData(&m_yesCallback);
-            yes->subscribeEvent("Clicked", CEGUI::Event::Subscriber(&OnClickCallback));
+            SubscribeConfirmation(m_root, &m_yesCallback, &m_noCallback);
         }
         catch (const CEGUI::Exception& e)
         {
@@ -156,15 +142,7 @@ namespace GUI
         EnableButtons(true);
     }
 
-    void MainMenuScreen::Quit()
-    {
-        if (m_confirm)
-        {
-            m_confirm->hide();
-            m_confirm->moveToBack();
-        }
-        Engine::Send<Engine::QuitEvent>();
-    }
+    void MainMenuScreen::Quit() { QuitFromConfirmation(m_confirm); }
 
     void MainMenuScreen::Unload()
     {
