@@ -2,6 +2,7 @@
 
 #include "Logic/BehaviourBody.h"
 #include "Logic/PlayerComponent.h"
+#include "Logic/RideVectors.h"
 
 #include "Engine/FileRW.h"
 #include "Engine/Object.h"
@@ -11,18 +12,6 @@
 
 namespace Logic
 {
-    namespace
-    {
-        D3DXVECTOR3 Unit(const D3DXVECTOR3& v)
-        {
-            D3DXVECTOR3 out;
-            Engine::Normalize(v, out);
-            return out;
-        }
-
-        float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-    }
-
     void Rail::Deserialize(ZReader& reader) { reader.Read(m_speedScale); }
 
     void Rail::Update(float)
@@ -81,9 +70,7 @@ namespace Logic
         m_attached = true;
         const float s = Engine::Length(object->m_velocity);
         const D3DXVECTOR3 v = Unit(object->m_velocity);
-        D3DXVECTOR3 r = rail->m_right;
-        if (Dot(r, v) < kSameSide)
-            r = -r; // along the rail the way the player goes
+        const D3DXVECTOR3 r = AlongTravel(rail->m_right, v);
         const float x = m_speedScale * s * playerMass * 3.0f;
         const float f = player->m_moveForce;
         const float k = f > x ? m_speedScale * f : std::min(x, 3.0f * f);

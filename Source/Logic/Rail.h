@@ -24,7 +24,6 @@ namespace Logic
     {
     public:
         static constexpr float kOnTop = 0.9f;                  // contact normal · up at least this
-        static constexpr float kSameSide = 3.0517578e-05f;     // 2^-15
         static constexpr float kMagnetShare = 0.1f;            // of the jump impulse
         static constexpr float kLineHeight = 0.9f;             // of the rail's half height
 

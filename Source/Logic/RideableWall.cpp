@@ -1,6 +1,7 @@
 #include "Logic/RideableWall.h"
 
 #include "Logic/PlayerComponent.h"
+#include "Logic/RideVectors.h"
 
 #include "Engine/FileRW.h"
 #include "Engine/Object.h"
@@ -8,18 +9,6 @@
 
 namespace Logic
 {
-    namespace
-    {
-        D3DXVECTOR3 Unit(const D3DXVECTOR3& v)
-        {
-            D3DXVECTOR3 out;
-            Engine::Normalize(v, out);
-            return out;
-        }
-
-        float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-    }
-
     void RideableWall::Deserialize(ZReader& reader) { reader.Read(m_speedScale); }
 
     void RideableWall::Update(float dt)
@@ -53,9 +42,7 @@ namespace Logic
             m_attached = true;
             m_entrySpeed = Engine::Length(object->m_velocity);
             const D3DXVECTOR3 v = Unit(object->m_velocity);
-            D3DXVECTOR3 c = Engine::Cross(n, u);
-            if (Dot(c, v) < kSameSide)
-                c = -c; // along the wall the way the player goes
+            const D3DXVECTOR3 c = AlongTravel(Engine::Cross(n, u), v);
             m_force = Unit(c + u);
             object->m_velocity = m_force * m_entrySpeed;
             m_force = m_force * (m_speedScale * m_entrySpeed * 2.0f * kPushScale);

@@ -19,7 +19,6 @@ namespace Logic
     class RideableWall : public AIB
     {
     public:
-        static constexpr float kSameSide = 3.0517578e-05f; // 2^-15
         static constexpr float kPushScale = 600.0f;
         static constexpr float kLiftDecay = 0.0002f;
 
