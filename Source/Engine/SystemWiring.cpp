@@ -7,12 +7,9 @@
 #include "Audio/LogicAudioService.h"
 #include "Graphics/CameraMan.h"
 #include "Graphics/Graphics.h"
-#include "Graphics/LogicLightService.h"
 #include "Graphics/LogicRendererService.h"
-#include "Logic/BehaviourServices.h"
 #include "Logic/Services.h"
 #include "Particles/LogicParticleService.h"
-#include "Particles/LogicQuadParticleService.h"
 #include "Particles/ParticleManager.h"
 #include "UI/LogicScreenService.h"
 #include "UI/UIManager.h"
@@ -28,19 +25,17 @@ namespace Engine
     void ConnectSystems()
     {
         static LogicRendererService rendererService;
-        static LogicLightService lightService;
         static Audio::LogicAudioService audioService;
         static Particles::LogicParticleService particleService;
-        static Particles::LogicQuadParticleService quadService;
         static GUI::LogicScreenService screenService;
 
         Logic::Services& logic = Logic::GetServices();
         logic.renderer = &rendererService;
+        logic.lights = &rendererService;
         logic.audio = &audioService;
         logic.particles = &particleService;
+        logic.quads = &particleService;
         logic.screens = &screenService;
-        Logic::GetBehaviourServices().lights = &lightService;
-        Logic::GetBehaviourServices().quads = &quadService;
 
         // A respawn turns the current camera toward the checkpoint's heading; a respawn without a
         // checkpoint shows the lose screen.
@@ -86,7 +81,6 @@ namespace Engine
     void DisconnectSystems()
     {
         Logic::GetServices() = Logic::Services{};
-        Logic::GetBehaviourServices() = Logic::BehaviourServices{};
         GraphicsEngine::FrameHooks() = GraphicsEngine::Hooks{};
         if (g_factory)
         {

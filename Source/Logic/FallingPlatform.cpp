@@ -1,8 +1,8 @@
 #include "Logic/FallingPlatform.h"
 
 #include "Logic/BehaviourBody.h"
-#include "Logic/BehaviourServices.h"
 #include "Logic/Movement.h"
+#include "Logic/Services.h"
 
 #include "Engine/FileRW.h"
 #include "Engine/Object.h"
@@ -52,7 +52,7 @@ namespace Logic
             return;
         if (m_particles)
         {
-            IQuadParticleService* quads = GetBehaviourServices().quads;
+            IQuadParticleService* quads = GetServices().quads;
             if (quads && quads->IsAlive(m_particles))
                 quads->SetPosition(m_particles, owner->m_position);
         }
@@ -139,7 +139,7 @@ namespace Logic
 
     void FallingPlatform::MakeParticles(uint32_t duration)
     {
-        IQuadParticleService* quads = GetBehaviourServices().quads;
+        IQuadParticleService* quads = GetServices().quads;
         Engine::Object* owner = Owner();
         if (quads && owner)
             m_particles = quads->AddQuadSystem(owner->m_position, D3DXVECTOR3(0.0f, -10.0f, 0.0f), kParticleFlags, duration, kPreset);
@@ -148,7 +148,7 @@ namespace Logic
     void FallingPlatform::KillParticles()
     {
         // The manager may have deleted the system already: only a live one is touched.
-        IQuadParticleService* quads = GetBehaviourServices().quads;
+        IQuadParticleService* quads = GetServices().quads;
         if (m_particles && quads && quads->IsAlive(m_particles))
             quads->Kill(m_particles);
         m_particles = nullptr;

@@ -1,6 +1,6 @@
 #include "Logic/LightEffect.h"
 
-#include "Logic/BehaviourServices.h"
+#include "Logic/Services.h"
 
 #include "Engine/FileRW.h"
 #include "Engine/Object.h"
@@ -13,7 +13,7 @@ namespace Logic
     {
         void SetModelLights(Engine::Object* object, bool on)
         {
-            ILightService* lights = GetBehaviourServices().lights;
+            ILightService* lights = GetServices().lights;
             if (lights && object)
                 lights->SetModelLights(*object, on);
         }
@@ -69,7 +69,7 @@ namespace Logic
         // Every frame of the overlap, not only the first.
         if (m_mode == TriggerLights)
             SetModelLights(Owner(), m_on);
-        else if (ILightService* lights = GetBehaviourServices().lights)
+        else if (ILightService* lights = GetServices().lights)
             lights->SetDarkenLevel(m_on);
     }
 

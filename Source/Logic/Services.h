@@ -7,10 +7,13 @@
 // is not installed stands for the missing system: the asserting getters below raise that system's
 // accessor assertion (the same text, file and line as Engine/Globals.h) and return null, and the
 // caller carries on without it. The voice and the screens have no accessor in the game, so their
-// absence is silent. (The camera system is called directly: Graphics/CameraMan.h.)
+// absence is silent, and so is that of the behaviours' lights and quad systems: until they are
+// installed a light effect changes only its own state and a falling platform has no dust under it.
+// (The camera system is called directly: Graphics/CameraMan.h.)
 //
-// Who installs: the renderer (player model), the particle manager (spark systems), the audio
-// engine (listener and voices), the user interface (screens). The pointers are not owned here.
+// Who installs: the renderer (player model, lights), the particle manager (spark and quad
+// systems), the audio engine (listener and voices), the user interface (screens). The pointers
+// are not owned here.
 
 #include "Platform/Math.h"
 
@@ -24,6 +27,7 @@ namespace Engine
 namespace Particles
 {
     class PointParticleSystem;
+    class QuadParticleSystem;
 }
 
 namespace Logic
@@ -52,6 +56,33 @@ namespace Logic
         virtual void SetPosition(Particles::PointParticleSystem* system, const D3DXVECTOR3& position) = 0;
         virtual void SetDirection(Particles::PointParticleSystem* system, const D3DXVECTOR3& direction) = 0;
         virtual void Kill(Particles::PointParticleSystem* system) = 0; // sets the Kill flag
+    };
+
+    class ILightService
+    {
+    public:
+        virtual ~ILightService() = default;
+        // The renderer's SetModelLights: switches the lights of the object's model, if it has one.
+        virtual void SetModelLights(Engine::Object& object, bool on) = 0;
+        // The renderer's darkenLevel flag.
+        virtual void SetDarkenLevel(bool on) = 0;
+    };
+
+    // Quad particle systems made by behaviours. The particle manager owns a system from Add on and
+    // deletes it some time after its Kill flag is set; the pointer is only a handle here, and a
+    // handle is used only while IsAlive answers true for it.
+    class IQuadParticleService
+    {
+    public:
+        virtual ~IQuadParticleService() = default;
+        // Makes a quad system with the direction form of its constructor and hands it to the
+        // manager (AddSystem). Null when it could not be made.
+        virtual Particles::QuadParticleSystem* AddQuadSystem(const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
+                                                             uint32_t flags, uint32_t duration, const char* preset) = 0;
+        // The manager's IsSystemAlive.
+        virtual bool IsAlive(Particles::QuadParticleSystem* system) = 0;
+        virtual void SetPosition(Particles::QuadParticleSystem* system, const D3DXVECTOR3& position) = 0;
+        virtual void Kill(Particles::QuadParticleSystem* system) = 0; // sets the Kill flag
     };
 
     class IAudioService
@@ -90,6 +121,8 @@ namespace Logic
         IParticleService* particles = nullptr;
         IAudioService* audio = nullptr;
         IScreenService* screens = nullptr;
+        ILightService* lights = nullptr;
+        IQuadParticleService* quads = nullptr;
     };
 
     // The installed services; systems write their own field.

@@ -1,6 +1,7 @@
 #pragma once
-// What game logic asks of the particle manager (Logic/Services.h): point systems it makes,
-// moves, turns and kills. Header-only on purpose: only the engine object, which links both,
+// What game logic asks of the particle manager (Logic/Services.h): the point systems the player
+// makes, moves, turns and kills, and the quad systems the behaviours make, move and kill (a
+// falling platform's dust). Header-only on purpose: only the engine object, which links both,
 // includes it and installs it, so the particle library does not link game logic.
 //
 // The manager owns a system from AddSystem on and may delete it once it is killed (or, for
@@ -9,12 +10,13 @@
 
 #include "Particles/ParticleManager.h"
 #include "Particles/PointParticleSystem.h"
+#include "Particles/QuadParticleSystem.h"
 
 #include "Logic/Services.h"
 
 namespace Particles
 {
-    class LogicParticleService : public Logic::IParticleService
+    class LogicParticleService : public Logic::IParticleService, public Logic::IQuadParticleService
     {
     public:
         PointParticleSystem* AddPointSystem(const D3DXVECTOR3& position, const D3DXVECTOR3* direction, uint32_t flags,
@@ -35,11 +37,22 @@ namespace Particles
             return system;
         }
 
-        void SetPosition(PointParticleSystem* system, const D3DXVECTOR3& position) override
+        QuadParticleSystem* AddQuadSystem(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, uint32_t flags,
+                                          uint32_t duration, const char* preset) override
         {
-            if (Alive(system))
-                system->m_position = position;
+            ParticleManager* manager = Engine::GetParticleManager();
+            if (!manager)
+                return nullptr;
+            D3DXVECTOR3 own = direction;
+            auto* system = new QuadParticleSystem(position, own, flags, duration, preset);
+            manager->AddSystem(system);
+            return system;
         }
+
+        bool IsAlive(QuadParticleSystem* system) override { return Alive(system); }
+
+        void SetPosition(PointParticleSystem* system, const D3DXVECTOR3& position) override { Move(system, position); }
+        void SetPosition(QuadParticleSystem* system, const D3DXVECTOR3& position) override { Move(system, position); }
 
         void SetDirection(PointParticleSystem* system, const D3DXVECTOR3& direction) override
         {
@@ -49,17 +62,26 @@ namespace Particles
             system->SetDirection(own);
         }
 
-        void Kill(PointParticleSystem* system) override
-        {
-            if (Alive(system))
-                system->m_flags |= Particles::Kill;
-        }
+        void Kill(PointParticleSystem* system) override { KillSystem(system); }
+        void Kill(QuadParticleSystem* system) override { KillSystem(system); }
 
     private:
         static bool Alive(const ParticleSystem* system)
         {
             const ParticleManager* manager = Engine::g_particleManager ? Engine::GetParticleManager() : nullptr;
-            return manager && manager->IsSystemAlive(system);
+            return system && manager && manager->IsSystemAlive(system);
+        }
+
+        static void Move(ParticleSystem* system, const D3DXVECTOR3& position)
+        {
+            if (Alive(system))
+                system->m_position = position;
+        }
+
+        static void KillSystem(ParticleSystem* system)
+        {
+            if (Alive(system))
+                system->m_flags |= Particles::Kill;
         }
     };
 }

@@ -6,8 +6,8 @@
 
 #include "Logic/AIB.h"
 #include "Logic/Agent.h"
-#include "Logic/BehaviourServices.h"
 #include "Logic/Movement.h"
+#include "Logic/Services.h"
 
 #include "Physics/Body.h"
 #include "Physics/Primitive.h"
@@ -83,12 +83,14 @@ namespace LogicTest
         void SetUp() override
         {
             LevelFixture::SetUp();
-            Logic::GetBehaviourServices() = Logic::BehaviourServices{&lights, &quads};
+            Logic::GetServices().lights = &lights;
+            Logic::GetServices().quads = &quads;
         }
         void TearDown() override
         {
             LevelFixture::TearDown();
-            Logic::GetBehaviourServices() = Logic::BehaviourServices{};
+            Logic::GetServices().lights = nullptr;
+            Logic::GetServices().quads = nullptr;
         }
 
         Logic::Agent* AgentOf(const char* name) const

@@ -13,7 +13,7 @@
 
 #include "Graphics/Graphics.h"
 #include "Logic/Agent.h"
-#include "Logic/BehaviourServices.h"
+#include "Logic/Services.h"
 #include "Logic/FallingPlatform.h"
 #include "Particles/ParticleManager.h"
 
@@ -33,7 +33,7 @@ TEST(AgentServices, TheEngineObjectConnectsTheBehavioursToParticlesAndTheRendere
     auto* engine = new Engine::CEngine();
     Engine::SetProgramFolder(folder.Path() + "/");
     engine->Init();
-    Logic::BehaviourServices& services = Logic::GetBehaviourServices();
+    Logic::Services& services = Logic::GetServices();
     ASSERT_NE(services.quads, nullptr);
     ASSERT_NE(services.lights, nullptr);
     ASSERT_TRUE(LoadLevel("Prototype.level", GetLevelInfo()));
