@@ -7,6 +7,7 @@
 // Sources come from the device's texture stages, not from effect parameters. Offsets are texture
 // coordinates ((x, y, 0, 0) vectors); sizes are read from the textures themselves.
 
+#include "Graphics/EffectPass.h"
 #include "Graphics/Graphics.h"
 
 #include "Platform/D3DX.h"
@@ -62,11 +63,7 @@ void GraphicsEngine::BloomDraw(const char* technique)
     m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     fx->SetTechnique(technique);
-    fx->Begin(nullptr, 0);
-    fx->BeginPass(0);
-    DrawFullScreenQuad(m_device);
-    fx->EndPass();
-    fx->End();
+    DrawPass(fx, [this] { DrawFullScreenQuad(m_device); });
 }
 
 void GraphicsEngine::BrightPass()
@@ -207,9 +204,5 @@ void GraphicsEngine::PostProcess()
     fx->SetTexture("tDepth", m_textures[DepthTarget]);
     fx->SetTexture("tGlow", m_textures[GlowTarget]);
     fx->SetTechnique("PostProcess");
-    fx->Begin(nullptr, 0);
-    fx->BeginPass(0);
-    DrawFullScreenQuad(m_device);
-    fx->EndPass();
-    fx->End();
+    DrawPass(fx, [this] { DrawFullScreenQuad(m_device); });
 }

@@ -16,6 +16,7 @@
 #include "Graphics/CameraMan.h"
 #include "Graphics/DirectX.h"
 #include "Graphics/Editor.h"
+#include "Graphics/EffectPass.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/GraphicsComponent.h"
 #include "Graphics/Model.h"
@@ -48,15 +49,6 @@ namespace
         const float scale = static_cast<float>(2 * light.radius);
         D3DXMatrixAffineTransformation(&m, scale, nullptr, &light.orientation, &light.position);
         return m;
-    }
-
-    void DrawPass(ID3DXEffect* fx, const std::function<void()>& draw)
-    {
-        fx->Begin(nullptr, 0);
-        fx->BeginPass(0);
-        draw();
-        fx->EndPass();
-        fx->End();
     }
 }
 
@@ -290,11 +282,7 @@ void GraphicsEngine::GeometryPass(GraphicsComponent* component, float dt, const 
     fx->SetFloat("bloomFactor", 1.5f);
     if (model->m_lightsOn)
         for (const Light& light : model->m_lights.Lights())
-        {
-            if (!model->m_lightsOn)
-                break;
             m_frameLights->AddLight(PlacedLight(light, object->m_position));
-        }
 }
 
 void GraphicsEngine::DrawEditorLightVolumes(Model& model, const Engine::Object& object, const D3DXMATRIX& view)
@@ -304,10 +292,10 @@ void GraphicsEngine::DrawEditorLightVolumes(Model& model, const Engine::Object& 
     device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
     fx->SetTechnique("Static");
     DrawPass(fx, [&] {
+        if (!model.m_lightsOn)
+            return;
         for (const Light& light : model.m_lights.Lights())
         {
-            if (!model.m_lightsOn)
-                break;
             const Light placed = PlacedLight(light, object.m_position);
             const D3DXMATRIX world = VolumePlacement(placed);
             D3DXMATRIX worldView;
