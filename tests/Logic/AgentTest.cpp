@@ -20,7 +20,6 @@
 
 #include "builder/BuildError.h"
 
-#include <cstdlib>
 #include <functional>
 #include <typeinfo>
 
@@ -336,16 +335,7 @@ TEST(AgentRecords, BadSourcesSayWhereAndWhat)
 
 TEST_F(AgentTest, PrototypeLevelCarriesTheWinningPieces)
 {
-    const char* sourceDir = std::getenv("THISTLEWICK_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr);
-    Builder::LevelSource level = Builder::LoadLevelSource(std::string(sourceDir) + "/content/Level/Prototype.json");
-    // Only game logic is here: leave out the other systems' components.
-    for (Builder::ObjectSource& object : level.objects)
-        std::erase_if(object.components, [this](const Builder::ComponentSource& c) {
-            return factory->GetCreator(Engine::Hash(c.creator.c_str())) == nullptr;
-        });
-    Load(level.objects);
-
+    LoadPrototype(); // game logic's components only
     ASSERT_NE(Player(), nullptr);
     EXPECT_NE(Behaviour<Logic::CheckPoint>("Checkpoint1"), nullptr);
     EXPECT_NE(Behaviour<Logic::Collectible>("Coin1"), nullptr);

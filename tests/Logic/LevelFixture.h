@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,19 @@ namespace LogicTest
             Builder::WriteLevels({level}, records, dir);
             GetLevelInfo()->m_loadPending = true;
             ASSERT_TRUE(LoadLevel("Test.level", GetLevelInfo()));
+        }
+
+        // The content's Prototype level, with only the components whose creators this fixture has.
+        void LoadPrototype()
+        {
+            const char* sourceDir = std::getenv("THISTLEWICK_SOURCE_DIR");
+            ASSERT_NE(sourceDir, nullptr);
+            Builder::LevelSource level = Builder::LoadLevelSource(std::string(sourceDir) + "/content/Level/Prototype.json");
+            for (Builder::ObjectSource& object : level.objects)
+                std::erase_if(object.components, [this](const Builder::ComponentSource& c) {
+                    return factory->GetCreator(Engine::Hash(c.creator.c_str())) == nullptr;
+                });
+            Load(level.objects);
         }
 
         Engine::Object* Find(const char* name) const { return factory->GetObject(Engine::Hash(name)); }

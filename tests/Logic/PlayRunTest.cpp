@@ -6,18 +6,15 @@
 #include "Logic/PlayerComponent.h"
 
 #include "LevelFixture.h"
+#include "PhysicsFixture.h"
 
 #include "Physics/Body.h"
-#include "Physics/PhysicsSystem.h"
-
 
 namespace
 {
     using LogicTest::AgentSource;
     using LogicTest::MakeObject;
     using LogicTest::PlayerSource;
-
-    constexpr float kDt = 1.0f / 60.0f;
 
     Builder::ComponentSource Box(float mass, const char* shape, std::vector<float> values = {})
     {
@@ -33,29 +30,9 @@ namespace
         return object;
     }
 
-    class PlayRun : public LogicTest::LevelFixture
+    class PlayRun : public LogicTest::WithPhysics<LogicTest::LevelFixture>
     {
     protected:
-        void MakeSystemsBeforeLogic() override
-        {
-            physics = std::make_unique<Physics::System>();
-            Engine::g_physics = physics.get();
-            physics->Initialize();
-        }
-        void DestroySystemsAfterLogic() override
-        {
-            physics.reset();
-            Engine::g_physics = nullptr;
-        }
-
-        // One running frame as the engine runs it: the factory's pending work, then physics, then logic.
-        void Frame()
-        {
-            factory->Update();
-            physics->Update(kDt);
-            logic->Update(kDt);
-        }
-
         // Floor top at y = 19.69; a lethal pad 4 high from z -190 to -270 on the path the player runs
         // (forward is -z at the start yaw); a wall to the player's right, from x = 90 on.
         void LoadCourse()
@@ -76,7 +53,7 @@ namespace
         {
             for (int f = 1; f <= limit; ++f)
             {
-                Frame();
+                Frames(1);
                 if (Player()->m_groundContacts > 0)
                     return f;
             }
@@ -87,18 +64,17 @@ namespace
         {
             fakes.input.move = stick;
             for (int f = 0; f < frames; ++f)
-                Frame();
+                Frames(1);
         }
 
         // One frame with the jump button newly pressed.
         void PressJump()
         {
             fakes.input.jump = true;
-            Frame();
+            Frames(1);
             fakes.input.jump = false;
         }
 
-        std::unique_ptr<Physics::System> physics;
         Engine::Object* player = nullptr;
     };
 
@@ -133,7 +109,7 @@ TEST_F(PlayRun, FallsLandsRunsAndJumps)
     EXPECT_EQ(Player()->m_state, AgentState::Jump);
 
     // The take-off floor is still touched in the next step; the flag outlives it.
-    Frame();
+    Frames(1);
     EXPECT_EQ(Player()->m_groundContacts, 1);
     EXPECT_TRUE(Player()->m_jumping);
     EXPECT_GT(player->m_velocity.y, 0.0f);
@@ -145,7 +121,7 @@ TEST_F(PlayRun, FallsLandsRunsAndJumps)
         ASSERT_TRUE(Player()->m_jumping) << "frame " << frames << " of the jump";
         ASSERT_EQ(Player()->m_state, AgentState::Jump) << "frame " << frames << " of the jump";
         descended = descended || player->m_velocity.y < 0.0f;
-        Frame();
+        Frames(1);
         ASSERT_LT(++frames, 200) << "never landed";
     }
     EXPECT_TRUE(descended);
@@ -187,7 +163,7 @@ TEST_F(PlayRun, LethalLandingSparesTheJumpAndWalkingOffRespawns)
     int frames = 0;
     while (logic->m_triggers.Get(Id("Spikes")) != 1)
     {
-        Frame();
+        Frames(1);
         ASSERT_FALSE(factory->IsRespawnPending()) << "frame " << frames;
         ASSERT_LT(++frames, 200) << "never reached the pad";
     }

@@ -2,6 +2,7 @@
 // the goal answer real contacts, and reaching the goal wins.
 
 #include "BehaviourFixture.h"
+#include "PhysicsFixture.h"
 
 #include "Logic/CheckPoint.h"
 #include "Logic/Collectible.h"
@@ -9,55 +10,13 @@
 #include "Logic/GoalTrigger.h"
 #include "Logic/PlayerComponent.h"
 
-#include "Physics/PhysicsSystem.h"
-
-#include <cstdlib>
 #include <functional>
 
 namespace
 {
-    constexpr float kDt = 1.0f / 60.0f;
-
-    class PrototypeWin : public LogicTest::BehaviourFixture
+    class PrototypeWin : public LogicTest::WithPhysics<LogicTest::BehaviourFixture>
     {
     protected:
-        void MakeSystemsBeforeLogic() override
-        {
-            physics = std::make_unique<Physics::System>();
-            Engine::g_physics = physics.get();
-            physics->Initialize();
-        }
-        void DestroySystemsAfterLogic() override
-        {
-            physics.reset();
-            Engine::g_physics = nullptr;
-        }
-
-        void LoadPrototype()
-        {
-            const char* sourceDir = std::getenv("THISTLEWICK_SOURCE_DIR");
-            ASSERT_NE(sourceDir, nullptr);
-            Builder::LevelSource level = Builder::LoadLevelSource(std::string(sourceDir) + "/content/Level/Prototype.json");
-            // Only physics and game logic are here: leave out the other systems' components.
-            for (Builder::ObjectSource& object : level.objects)
-                std::erase_if(object.components, [this](const Builder::ComponentSource& c) {
-                    return factory->GetCreator(Engine::Hash(c.creator.c_str())) == nullptr;
-                });
-            Load(level.objects);
-            ASSERT_NE(Player(), nullptr);
-        }
-
-        // Frames as the engine runs them: the factory's pending work, physics, then logic.
-        void Frames(int count)
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                factory->Update();
-                physics->Update(kDt);
-                logic->Update(kDt);
-            }
-        }
-
         // Puts the player above an object (at a height) and runs frames.
         void Visit(const char* name, int frames, float height = 30.0f)
         {
@@ -78,14 +37,13 @@ namespace
             }
             return false;
         }
-
-        std::unique_ptr<Physics::System> physics;
     };
 }
 
 TEST_F(PrototypeWin, CoinCheckpointAndGoalAnswerRealContacts)
 {
-    LoadPrototype();
+    LoadPrototype(); // physics and game logic only
+    ASSERT_NE(Player(), nullptr);
     Frames(60); // the player falls onto the floor
     ASSERT_GT(Player()->m_groundContacts, 0);
 
