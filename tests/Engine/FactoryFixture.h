@@ -5,7 +5,7 @@
 // "Particle", "Player" and "Body" (families "Particle", "AI:Player", "Physics::Body") read
 // nothing. Every component call lands in `log` as "<call>:<object>:<family>".
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "Engine/Communications.h"
 #include "Engine/Factory.h"

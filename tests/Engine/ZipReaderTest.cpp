@@ -1,6 +1,6 @@
 #include "Engine/ZipReader.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "builder/ZipWriter.h"
 
 #include <gtest/gtest.h>

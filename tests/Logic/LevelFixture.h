@@ -4,7 +4,7 @@
 
 #include "FakeServices.h"
 
-#include "Engine/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "Logic/GameLogic.h"
 #include "Logic/PlayerComponent.h"

@@ -18,7 +18,7 @@
 #include "Engine/Globals.h"
 #include "Engine/LevelManager.h"
 #include "Engine/Object.h"
-#include "../Engine/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "Platform/VirtualPad.h"
 

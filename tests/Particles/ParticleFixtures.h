@@ -12,7 +12,7 @@
 
 #include "Engine/Communications.h"
 #include "Engine/Globals.h"
-#include "Engine/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "Platform/Random.h"
 

@@ -12,7 +12,7 @@
 #include "Engine/Globals.h"
 #include "Engine/LevelManager.h"
 #include "Engine/Object.h"
-#include "../Engine/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

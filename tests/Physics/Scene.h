@@ -6,7 +6,7 @@
 
 #include "PhysicsWorld.h"
 
-#include "../Engine/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "Engine/LevelManager.h"
 #include "builder/LevelBuilder.h"

@@ -1,7 +1,7 @@
 #include "Platform/File.h"
 #include "Platform/System.h"
 
-#include "Engine/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

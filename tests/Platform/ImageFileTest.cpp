@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "support/ImageFixtures.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,15 @@ namespace
 
     TEST(ImageFile, PngKeepsItsAlphaAndTopRowFirst)
     {
-        TestSupport::ScratchFolder folder;
+        TestSupport::TempFolder folder;
         TestSupport::TestImage picture = TestSupport::PatternImage(5, 3);
         picture.At(4, 0)[3] = 0;   // top-right transparent
         picture.At(0, 2)[3] = 128; // bottom-left half
-        ASSERT_TRUE(TestSupport::WritePng(folder.Path("alpha.png"), picture));
+        ASSERT_TRUE(TestSupport::WritePng(folder.File("alpha.png"), picture));
 
         Image image;
         std::string error;
-        ASSERT_TRUE(LoadImageFile(folder.Path("alpha.png"), image, error)) << error;
+        ASSERT_TRUE(LoadImageFile(folder.File("alpha.png"), image, error)) << error;
         EXPECT_EQ(image.width, 5u);
         EXPECT_EQ(image.height, 3u);
         EXPECT_EQ(image.rgba, picture.rgba);
@@ -29,7 +30,7 @@ namespace
 
     TEST(ImageFile, JpegComesOutOpaqueAndClose)
     {
-        TestSupport::ScratchFolder folder;
+        TestSupport::TempFolder folder;
         TestSupport::TestImage picture;
         picture.width = 16;
         picture.height = 32;
@@ -42,11 +43,11 @@ namespace
                 p[1] = 60;
                 p[2] = 120;
             }
-        ASSERT_TRUE(TestSupport::WriteJpeg(folder.Path("photo.jpg"), picture));
+        ASSERT_TRUE(TestSupport::WriteJpeg(folder.File("photo.jpg"), picture));
 
         Image image;
         std::string error;
-        ASSERT_TRUE(LoadImageFile(folder.Path("photo.jpg"), image, error)) << error;
+        ASSERT_TRUE(LoadImageFile(folder.File("photo.jpg"), image, error)) << error;
         ASSERT_EQ(image.width, 16u);
         ASSERT_EQ(image.height, 32u);
         // Lossy and smoothed across the edge: compare the rows away from it.
@@ -66,10 +67,10 @@ namespace
 
     TEST(ImageFile, BadFilesFailWithAReason)
     {
-        TestSupport::ScratchFolder folder;
+        TestSupport::TempFolder folder;
         Image image;
         std::string error;
-        EXPECT_FALSE(LoadImageFile(folder.Path("missing.png"), image, error));
+        EXPECT_FALSE(LoadImageFile(folder.File("missing.png"), image, error));
         EXPECT_NE(error.find("cannot open"), std::string::npos);
 
         struct Case

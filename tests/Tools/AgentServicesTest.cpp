@@ -9,7 +9,7 @@
 #include "Engine/Globals.h"
 #include "Engine/LevelManager.h"
 #include "Engine/Object.h"
-#include "../Engine/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "Graphics/Graphics.h"
 #include "Logic/Agent.h"

@@ -10,7 +10,7 @@
 #include "Engine/LevelManager.h"
 #include "Engine/Object.h"
 #include "Engine/Communications.h"
-#include "../Engine/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

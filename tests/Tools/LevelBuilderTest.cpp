@@ -4,7 +4,7 @@
 #include "records/Records.h"
 
 #include "Engine/ZipReader.h"
-#include "../Engine/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 
 #include "builder/GuiData.h"
 
+#include "support/TempFolder.h"
+
 #include "Engine/Globals.h"
 #include "Engine/Timer.h"
 
@@ -11,7 +13,6 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace UITest
 {
@@ -26,15 +27,14 @@ namespace UITest
         public:
             void SetUp() override
             {
-                std::string pattern = (std::filesystem::temp_directory_path() / "thistlewick-ui-XXXXXX").string();
-                m_folder = mkdtemp(pattern.data()) ? pattern : std::string();
-                ASSERT_FALSE(m_folder.empty());
-                setenv("XDG_DATA_HOME", (m_folder + "/userdata").c_str(), 1);
+                m_folder = std::make_unique<TestSupport::TempFolder>();
+                ASSERT_FALSE(m_folder->Path().empty());
+                setenv("XDG_DATA_HOME", m_folder->File("userdata").c_str(), 1);
                 const char* source = std::getenv("THISTLEWICK_SOURCE_DIR");
                 ASSERT_NE(source, nullptr);
                 Builder::BuildGuiData(std::string(source) + "/content/GUI", "/usr/share/cegui-0.8.7",
-                                      m_folder + "/Resources/Level/Resources/datafiles");
-                g_programFolder = m_folder + "/";
+                                      m_folder->File("Resources/Level/Resources/datafiles"));
+                g_programFolder = m_folder->Path() + "/";
 
                 std::string error;
                 m_window = Platform::HiddenGLWindow::Create(800, 600, error);
@@ -46,12 +46,11 @@ namespace UITest
             {
                 g_window = nullptr;
                 m_window.reset();
-                std::error_code ignored;
-                std::filesystem::remove_all(m_folder, ignored);
+                m_folder.reset();
             }
 
         private:
-            std::string m_folder;
+            std::unique_ptr<TestSupport::TempFolder> m_folder;
             std::unique_ptr<Platform::HiddenGLWindow> m_window;
         };
 

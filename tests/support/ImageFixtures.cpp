@@ -1,9 +1,7 @@
 #include "support/ImageFixtures.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -69,19 +67,5 @@ namespace TestSupport
         jpeg_destroy_compress(&info);
         std::fclose(file);
         return true;
-    }
-
-    ScratchFolder::ScratchFolder()
-    {
-        char name[] = "/tmp/thistlewick-test-XXXXXX";
-        if (mkdtemp(name))
-            m_path = name;
-    }
-
-    ScratchFolder::~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
     }
 }

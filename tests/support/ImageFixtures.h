@@ -1,5 +1,5 @@
 #pragma once
-// Image files written by tests: PNG (RGBA) and JPEG (RGB, best quality) in a scratch folder.
+// Image files written by tests: PNG (RGBA) and JPEG (RGB, best quality).
 
 #include <cstdint>
 #include <string>
@@ -19,18 +19,4 @@ namespace TestSupport
 
     bool WritePng(const std::string& path, const TestImage& image);
     bool WriteJpeg(const std::string& path, const TestImage& image); // alpha dropped
-
-    // A fresh folder under the system's temporary folder, removed with everything in it.
-    class ScratchFolder
-    {
-    public:
-        ScratchFolder();
-        ~ScratchFolder();
-        ScratchFolder(const ScratchFolder&) = delete;
-        ScratchFolder& operator=(const ScratchFolder&) = delete;
-        std::string Path(const std::string& name) const { return m_path + "/" + name; }
-
-    private:
-        std::string m_path;
-    };
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Small sound files for tests, written into a folder of their own that goes away with the fixture.
 
-#include "Engine/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "Platform/File.h"
 #include "Platform/SoundFileWriter.h"

@@ -22,19 +22,17 @@
 #include "builder/RecordRegistry.h"
 #include "records/Records.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace RendererTest
 {
-    namespace fs = std::filesystem;
-
     class FakeWindow : public IRendererWindow
     {
     public:
@@ -75,13 +73,10 @@ namespace RendererTest
     protected:
         void SetUp() override
         {
-            static int counter = 0;
-            m_root = fs::temp_directory_path() /
-                     ("thistlewick_render_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
             const char* source = std::getenv("THISTLEWICK_SOURCE_DIR");
             ASSERT_NE(source, nullptr);
-            Builder::BuildGraphics(std::string(source) + "/content", (m_root / "Resources").string());
-            Engine::SetProgramFolder(m_root.string() + "/");
+            Builder::BuildGraphics(std::string(source) + "/content", m_folder.File("Resources"));
+            Engine::SetProgramFolder(m_folder.Path() + "/");
 
             ASSERT_TRUE(Platform::StartVideo()) << Platform::LastVideoError();
             std::string error;
@@ -118,8 +113,6 @@ namespace RendererTest
             Engine::g_cameraMan = nullptr;
             m_window.reset();
             Platform::EndVideo();
-            std::error_code ignored;
-            fs::remove_all(m_root, ignored);
         }
 
         // A level object with a Model made from the record's fields, registered with the renderer.
@@ -166,7 +159,7 @@ namespace RendererTest
             return pixels;
         }
 
-        fs::path m_root;
+        TestSupport::TempFolder m_folder;
         FakeWindow m_fake;
         std::unique_ptr<Platform::NativeWindow> m_window;
         std::unique_ptr<CameraMan> m_cameras;

@@ -2,8 +2,12 @@
 
 #include "support/RecordingAsserts.h"
 
+#include <filesystem>
+#include <fstream>
+
 using namespace RendererTest;
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -102,13 +106,14 @@ TEST_F(RendererFixture, SkinnedModelsAnimateOnTheirOwnControllers)
 TEST_F(RendererFixture, RecordsWhoseFilesFailAreDroppedAndMalformedOnesSaySo)
 {
     // A model file that breaks the format, beside a texture of its name.
-    const fs::path models = m_root / "Resources" / "Models";
+    const fs::path root = m_folder.Path();
+    const fs::path models = root / "Resources" / "Models";
     {
         std::ofstream bad(models / "broken.bin", std::ios::binary);
         const char bytes[] = {'2', 'm', 'v', 'c', 4, 0, 0, 0, 'h', 's', 'e', 'm', 8, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0};
         bad.write(bytes, sizeof bytes);
     }
-    fs::copy_file(m_root / "Resources" / "Textures" / "box.png", m_root / "Resources" / "Textures" / "broken.png");
+    fs::copy_file(root / "Resources" / "Textures" / "box.png", root / "Resources" / "Textures" / "broken.png");
     testing::internal::CaptureStderr();
     Model* model = AddModel("M", json{{"name", "m"},
                                       {"models", json::array({json{{"file", "missing.bin"}}, json{{"file", "broken.bin"}},

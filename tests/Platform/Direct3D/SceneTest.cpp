@@ -4,6 +4,7 @@
 
 #include "Direct3DFixture.h"
 #include "support/ImageFixtures.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -28,13 +29,13 @@ namespace
 
     TEST_P(SceneTest, ATexturedDepthTestedBlendedSceneReachesTheWindow)
     {
-        ScratchFolder folder;
+        TempFolder folder;
         TestImage checker;
         checker.width = checker.height = 2;
         checker.rgba = {255, 255, 0, 255, /**/ 0, 255, 255, 255, /**/ 255, 0, 255, 255, /**/ 255, 255, 255, 255};
-        ASSERT_TRUE(WritePng(folder.Path("checker.png"), checker));
+        ASSERT_TRUE(WritePng(folder.File("checker.png"), checker));
         IDirect3DTexture9* texture = nullptr;
-        ASSERT_EQ(D3DXCreateTextureFromFile(device, folder.Path("checker.png").c_str(), &texture), D3D_OK);
+        ASSERT_EQ(D3DXCreateTextureFromFile(device, folder.File("checker.png").c_str(), &texture), D3D_OK);
 
         D3DXMATRIX world, view, projection;
         D3DXMatrixIdentity(&world);

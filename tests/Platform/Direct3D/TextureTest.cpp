@@ -2,6 +2,7 @@
 
 #include "Direct3DFixture.h"
 #include "support/ImageFixtures.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -10,13 +11,13 @@ namespace
 
     TEST_P(TextureTest, PngWithAlphaDrawsTopRowFirst)
     {
-        ScratchFolder folder;
+        TempFolder folder;
         TestImage picture = PatternImage(4, 2);
         picture.At(0, 0)[3] = 0; // the top-left texel transparent
-        ASSERT_TRUE(WritePng(folder.Path("Sprite.png"), picture));
+        ASSERT_TRUE(WritePng(folder.File("Sprite.png"), picture));
 
         IDirect3DTexture9* texture = nullptr;
-        ASSERT_EQ(D3DXCreateTextureFromFile(device, folder.Path("sprite.PNG").c_str(), &texture), D3D_OK)
+        ASSERT_EQ(D3DXCreateTextureFromFile(device, folder.File("sprite.PNG").c_str(), &texture), D3D_OK)
             << "names are matched without regard to case";
         D3DSURFACE_DESC desc;
         texture->GetLevelDesc(0, &desc);
@@ -43,7 +44,7 @@ namespace
 
     TEST_P(TextureTest, JpegLoadsOpaque)
     {
-        ScratchFolder folder;
+        TempFolder folder;
         TestImage picture;
         picture.width = 16;
         picture.height = 16;
@@ -54,9 +55,9 @@ namespace
             picture.rgba[i + 1] = 160;
             picture.rgba[i + 2] = 90;
         }
-        ASSERT_TRUE(WriteJpeg(folder.Path("SkyBox_Front.jpg"), picture));
+        ASSERT_TRUE(WriteJpeg(folder.File("SkyBox_Front.jpg"), picture));
         IDirect3DTexture9* texture = nullptr;
-        ASSERT_EQ(D3DXCreateTextureFromFile(device, folder.Path("SkyBox_Front.jpg").c_str(), &texture), D3D_OK);
+        ASSERT_EQ(D3DXCreateTextureFromFile(device, folder.File("SkyBox_Front.jpg").c_str(), &texture), D3D_OK);
         device->SetTexture(0, texture);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
@@ -72,16 +73,16 @@ namespace
 
     TEST_P(TextureTest, MissingOrBadFilesFail)
     {
-        ScratchFolder folder;
+        TempFolder folder;
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
-        EXPECT_LT(D3DXCreateTextureFromFile(device, folder.Path("nothing.png").c_str(), &texture), 0);
+        EXPECT_LT(D3DXCreateTextureFromFile(device, folder.File("nothing.png").c_str(), &texture), 0);
         EXPECT_EQ(texture, nullptr);
 
-        std::FILE* f = std::fopen(folder.Path("bad.png").c_str(), "wb");
+        std::FILE* f = std::fopen(folder.File("bad.png").c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fputs("not a picture", f);
         std::fclose(f);
-        EXPECT_LT(D3DXCreateTextureFromFile(device, folder.Path("bad.png").c_str(), &texture), 0);
+        EXPECT_LT(D3DXCreateTextureFromFile(device, folder.File("bad.png").c_str(), &texture), 0);
         EXPECT_EQ(texture, nullptr);
     }
 
