@@ -8,9 +8,6 @@
 #include "Input/Control.h"
 #include "Input/Input.h"
 
-#include "builder/Resources.h"
-#include "records/Records.h"
-
 #include "Engine/Communications.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineEvents.h"
@@ -18,26 +15,18 @@
 #include "Engine/Globals.h"
 #include "Engine/LevelManager.h"
 #include "Engine/Object.h"
-#include "support/TempFolder.h"
 
 #include "Platform/VirtualPad.h"
 
-#include <gtest/gtest.h>
+#include "support/ContentGame.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 TEST(PrototypePlayer, RunsAndJumpsOnAGamePad)
 {
-    const char* sourceDir = std::getenv("THISTLEWICK_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr);
     TestSupport::TempFolder folder;
-    Builder::RecordRegistry records;
-    Builder::RegisterAllRecords(records);
-    Builder::BuildResources(std::string(sourceDir) + "/content", folder.Path() + "/Resources", records);
-
-    auto* engine = new Engine::CEngine();
-    Engine::SetProgramFolder(folder.Path() + "/");
-    engine->Init();
+    ASSERT_TRUE(TestSupport::BuildContent(folder));
+    auto* engine = TestSupport::StartEngine(folder);
     ASSERT_TRUE(LoadLevel("Prototype.level", GetLevelInfo()));
     Logic::GameLogic* logic = Logic::GetGameLogic();
     ASSERT_NE(logic, nullptr);

@@ -2,9 +2,6 @@
 
 #include "Physics/Body.h"
 
-#include "builder/Resources.h"
-#include "records/Records.h"
-
 #include "Engine/Communications.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineEvents.h"
@@ -12,24 +9,16 @@
 #include "Engine/Globals.h"
 #include "Engine/LevelManager.h"
 #include "Engine/Object.h"
-#include "support/TempFolder.h"
+
+#include "support/ContentGame.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 TEST(PrototypeLevel, BodiesFallAndLandWhilePlayRuns)
 {
-    const char* sourceDir = std::getenv("THISTLEWICK_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr);
     TestSupport::TempFolder folder;
-    Builder::RecordRegistry records;
-    Builder::RegisterAllRecords(records);
-    Builder::BuildResources(std::string(sourceDir) + "/content", folder.Path() + "/Resources", records);
-
-    auto* engine = new Engine::CEngine();
-    Engine::SetProgramFolder(folder.Path() + "/");
-    engine->Init();
+    ASSERT_TRUE(TestSupport::BuildContent(folder));
+    auto* engine = TestSupport::StartEngine(folder);
     ASSERT_NE(Engine::g_physics, nullptr);
     ASSERT_TRUE(LoadLevel("Prototype.level", GetLevelInfo()));
     // The player is built only once every system its components need exists in this build.

@@ -1,38 +1,27 @@
 // The behaviours' services as the engine object installs them: the falling platform's dust is a
 // real quad system of the particle manager, and the light effects reach the renderer.
 
-#include "builder/Resources.h"
-#include "records/Records.h"
-
 #include "Engine/Engine.h"
 #include "Engine/Factory.h"
 #include "Engine/Globals.h"
 #include "Engine/LevelManager.h"
 #include "Engine/Object.h"
-#include "support/TempFolder.h"
 
 #include "Graphics/Graphics.h"
 #include "Logic/Agent.h"
-#include "Logic/Services.h"
 #include "Logic/FallingPlatform.h"
+#include "Logic/Services.h"
 #include "Particles/ParticleManager.h"
+
+#include "support/ContentGame.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 TEST(AgentServices, TheEngineObjectConnectsTheBehavioursToParticlesAndTheRenderer)
 {
-    const char* sourceDir = std::getenv("THISTLEWICK_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr);
     TestSupport::TempFolder folder;
-    Builder::RecordRegistry records;
-    Builder::RegisterAllRecords(records);
-    Builder::BuildResources(std::string(sourceDir) + "/content", folder.Path() + "/Resources", records);
-
-    auto* engine = new Engine::CEngine();
-    Engine::SetProgramFolder(folder.Path() + "/");
-    engine->Init();
+    ASSERT_TRUE(TestSupport::BuildContent(folder));
+    auto* engine = TestSupport::StartEngine(folder);
     Logic::Services& services = Logic::GetServices();
     ASSERT_NE(services.quads, nullptr);
     ASSERT_NE(services.lights, nullptr);

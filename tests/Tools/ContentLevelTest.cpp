@@ -1,8 +1,6 @@
 // The game's own level, built from content/ by the builder, loaded through the engine object.
 
 #include "builder/LevelBuilder.h"
-#include "builder/Resources.h"
-#include "records/Records.h"
 
 #include "Engine/Engine.h"
 #include "Engine/Factory.h"
@@ -10,26 +8,17 @@
 #include "Engine/LevelManager.h"
 #include "Engine/Object.h"
 #include "Engine/Communications.h"
-#include "support/TempFolder.h"
+
+#include "support/ContentGame.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 TEST(ContentLevel, PrototypeLoadsThroughTheEngineAndFactory)
 {
-    const char* sourceDir = std::getenv("THISTLEWICK_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr);
-    const std::string content = std::string(sourceDir) + "/content";
     TestSupport::TempFolder folder;
-    Builder::RecordRegistry records;
-    Builder::RegisterAllRecords(records);
-    Builder::BuildResources(content, folder.Path() + "/Resources", records);
-    const Builder::LevelSource level = Builder::LoadLevelSource(content + "/Level/Prototype.json");
-
-    auto* engine = new Engine::CEngine();
-    Engine::SetProgramFolder(folder.Path() + "/");
-    engine->Init();
+    ASSERT_TRUE(TestSupport::BuildContent(folder));
+    const Builder::LevelSource level = Builder::LoadLevelSource(TestSupport::ContentFolder() + "/Level/Prototype.json");
+    auto* engine = TestSupport::StartEngine(folder);
     Engine::Factory* factory = Engine::GetFactory();
     ASSERT_NE(factory, nullptr);
     ASSERT_NE(Engine::g_levelInfo, nullptr);
