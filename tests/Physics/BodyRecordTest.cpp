@@ -215,6 +215,23 @@ TEST(BodyRecord, TheBuilderRefusesWhatTheGameCouldNotUse)
     EXPECT_THROW(Record({{"shape", "Gate"}}), Builder::BuildError);            // no mass
     EXPECT_THROW(Record({{"mass", 1}, {"mas", 2}}), Builder::BuildError);       // a misspelt field
     EXPECT_THROW(Record({{"mass", 1}, {"rotations", {{1, 0, 0}}}}), Builder::BuildError);
+    // A full size only where the builder knows how the values give it, and never beside values.
+    EXPECT_THROW(Record({{"mass", 0}, {"shape", "CollisionSphere"}, {"size", {1, 1, 1}}}), Builder::BuildError);
+    EXPECT_THROW(Record({{"mass", 0}, {"shape", "WedgeCollision"}, {"size", {1, 1, 1}}, {"values", {1, 1, 1}}}),
+                 Builder::BuildError);
+    EXPECT_THROW(Record({{"mass", 0}, {"shape", "ExtentsDefinedBox"}, {"size", {10, 0, 10}}}), Builder::BuildError);
+    EXPECT_THROW(Record({{"mass", 0}, {"size", {10, 10, 10}}}), Builder::BuildError);
+}
+
+TEST(BodyRecord, AFullSizeInLevelUnitsGivesHalfThatAsExtents)
+{
+    auto box = ReadThing({{"mass", 0}, {"shape", "ExtentsDefinedBox"}, {"size", {240, 40, 37}}});
+    ASSERT_EQ(box->body->m_primitives.size(), 1u);
+    EXPECT_EQ(box->body->m_primitives[0]->m_halfExtents, D3DXVECTOR3(120, 20, 18.5f));
+    auto wedge = ReadThing({{"mass", 0}, {"shape", "WedgeCollision"}, {"size", {240, 80, 200}}});
+    ASSERT_EQ(wedge->body->m_primitives.size(), 1u);
+    EXPECT_EQ(wedge->body->m_primitives[0]->m_kind, Physics::WedgeKind);
+    EXPECT_EQ(wedge->body->m_primitives[0]->m_halfExtents, D3DXVECTOR3(120, 40, 100));
 }
 
 // ---- Compound shapes -----------------------------------------------------------------------------

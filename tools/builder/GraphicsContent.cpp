@@ -36,6 +36,53 @@ namespace Builder
 
         uint8_t Channel(float v) { return uint8_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
+        // A fixed grain per pixel in [0, 1): the same picture at every build.
+        float Grain(uint32_t x, uint32_t y)
+        {
+            uint32_t h = x * 374761393u + y * 668265263u;
+            h = (h ^ (h >> 13)) * 1274126177u;
+            return float((h ^ (h >> 16)) & 0xFFFF) / 65536.0f;
+        }
+
+        // The brightness of a pattern at a pixel of a 64 x 64 picture, 1 for the plain colour.
+        float Shade(const std::string& pattern, uint32_t x, uint32_t y, const std::string& where)
+        {
+            const uint32_t size = 64;
+            if (pattern == "plain")
+                return 1.0f;
+            if (pattern == "checker")
+                return ((x / 8 + y / 8) % 2) ? 0.8f : 1.0f;
+            if (pattern == "crate")
+                return (x < 4 || y < 4 || x >= size - 4 || y >= size - 4 || x == y || x + y == size - 1) ? 0.6f : 1.0f;
+            if (pattern == "stripes")
+                return ((y / 4) % 2) ? 0.7f : 1.0f;
+            if (pattern == "windows")
+                return (x % 16 > 4 && y % 16 > 4) ? 0.45f : 1.0f;
+            if (pattern == "suit")
+                return (y > 28 && y < 36) ? 1.4f : 0.85f;
+            if (pattern == "asphalt")
+                return 0.8f + 0.3f * Grain(x, y);
+            if (pattern == "road") // asphalt with a dashed white line down the middle (v runs along it)
+                return (x >= 30 && x < 34 && (y / 16) % 2 == 0) ? 3.0f : 0.8f + 0.3f * Grain(x, y);
+            if (pattern == "concrete") // slabs with seams at the picture's edges
+                return (x < 2 || y < 2) ? 0.65f : 0.9f + 0.15f * Grain(x, y);
+            if (pattern == "brick")
+            {
+                const uint32_t row = y / 8;
+                const bool mortar = y % 8 == 0 || (x + (row % 2) * 8) % 16 == 0;
+                return mortar ? 0.55f : 0.85f + 0.2f * Grain(x / 4, y / 4);
+            }
+            if (pattern == "hazard") // diagonal warning bands
+                return ((x + y) / 8) % 2 ? 0.15f : 1.0f;
+            if (pattern == "water")
+                return 0.75f + 0.3f * std::sin(float(x) * 0.3f + std::sin(float(y) * 0.2f) * 2.0f) * 0.5f + 0.1f * Grain(x, y);
+            if (pattern == "grate")
+                return (x % 8 < 2 || y % 8 < 2) ? 1.0f : 0.35f;
+            if (pattern == "tiles") // small square tiles
+                return (x % 16 == 0 || y % 16 == 0) ? 0.6f : 0.95f + 0.1f * Grain(x / 16, y / 16);
+            throw BuildError(where, "unknown pattern \"" + pattern + "\"");
+        }
+
         Image Pattern(const json& spec, const std::string& where)
         {
             const std::string pattern = FieldString(spec, "pattern", where);
@@ -45,25 +92,30 @@ namespace Builder
             for (uint32_t y = 0; y < size; ++y)
                 for (uint32_t x = 0; x < size; ++x)
                 {
-                    float shade = 1.0f;
-                    if (pattern == "checker")
-                        shade = ((x / 8 + y / 8) % 2) ? 0.8f : 1.0f;
-                    else if (pattern == "crate")
-                        shade = (x < 4 || y < 4 || x >= size - 4 || y >= size - 4 || x == y || x + y == size - 1) ? 0.6f : 1.0f;
-                    else if (pattern == "stripes")
-                        shade = ((y / 4) % 2) ? 0.7f : 1.0f;
-                    else if (pattern == "windows")
-                        shade = (x % 16 > 4 && y % 16 > 4) ? 0.45f : 1.0f;
-                    else if (pattern == "suit")
-                        shade = (y > 28 && y < 36) ? 1.4f : 0.85f;
-                    else if (pattern != "plain")
-                        throw BuildError(where, "unknown pattern \"" + pattern + "\"");
+                    const float shade = Shade(pattern, x, y, where);
                     uint8_t* p = image.At(x, y);
                     for (int c = 0; c < 3; ++c)
                         p[c] = Channel(colour[size_t(c)] * shade);
                     p[3] = 255;
                 }
             return image;
+        }
+
+        // "tile": one number for every axis or [x, y, z]; model units per texture repeat.
+        Tiling TileOf(const json& model, const std::string& where)
+        {
+            if (!model.contains("tile"))
+                return {0, 0, 0};
+            const json& tile = model.at("tile");
+            Tiling result;
+            if (tile.is_number())
+                result = {tile.get<float>(), tile.get<float>(), tile.get<float>()};
+            else
+                result = FieldVec3(model, "tile", where);
+            for (float t : result)
+                if (!(t >= 0.0f))
+                    throw BuildError(where, "\"tile\" must be 0 (stretched) or above");
+            return result;
         }
 
         std::vector<BoxPart> Parts(const json& model, const std::string& where)
@@ -93,15 +145,17 @@ namespace Builder
                 const std::string shape = FieldString(model, "shape", where);
                 ModelFileWriter writer;
                 if (shape == "box")
-                    writer = MakeBoxes({BoxPart{FieldVec3(model, "size", where), {0, 0, 0}}});
+                    writer = MakeBoxes({BoxPart{FieldVec3(model, "size", where), {0, 0, 0}}}, TileOf(model, where));
                 else if (shape == "boxes")
-                    writer = MakeBoxes(Parts(model, where));
+                    writer = MakeBoxes(Parts(model, where), TileOf(model, where));
+                else if (shape == "wedge")
+                    writer = MakeWedge(FieldVec3(model, "size", where), TileOf(model, where));
                 else if (shape == "figure")
                     writer = MakeFigure(FieldString(model, "clip", where),
                                         model.contains("scale") ? FieldFloat(model, "scale", where) : 1.0f,
                                         model.contains("drop") ? FieldFloat(model, "drop", where) : 0.0f);
                 else
-                    throw BuildError(where, "unknown shape \"" + shape + "\" (box, boxes or figure)");
+                    throw BuildError(where, "unknown shape \"" + shape + "\" (box, boxes, wedge or figure)");
                 writer.Save((models / file).string());
                 WritePng((textures / (name.string() + ".png")).string(), Pattern(Field(model, "texture", where), where));
                 if (model.contains("glow"))

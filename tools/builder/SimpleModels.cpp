@@ -14,8 +14,21 @@ namespace Builder
         V3 Add(V3 a, V3 b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
         V3 Scale(V3 a, float s) { return {a[0] * s, a[1] * s, a[2] * s}; }
 
+        // The axis (0, 1 or 2) a unit vector along a model axis runs on.
+        int AxisOf(const V3& direction)
+        {
+            return direction[0] != 0 ? 0 : (direction[1] != 0 ? 1 : 2);
+        }
+
+        // Texture repeats over a length along one axis.
+        float Repeats(float length, const Tiling& tile, int axis)
+        {
+            return tile[size_t(axis)] > 0 ? length / tile[size_t(axis)] : 1.0f;
+        }
+
         // Appends one box; every vertex gets the given bone.
-        void AppendBox(const BoxPart& part, uint8_t bone, std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices)
+        void AppendBox(const BoxPart& part, uint8_t bone, const Tiling& tile, std::vector<ModelVertex>& vertices,
+                       std::vector<uint32_t>& indices)
         {
             const V3 h = Scale(part.size, 0.5f);
             struct Face { V3 n, u, v; } faces[6] = {
@@ -26,6 +39,9 @@ namespace Builder
             static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
             for (const Face& f : faces)
             {
+                const int uAxis = AxisOf(f.u), vAxis = AxisOf(f.v);
+                const float uRepeats = Repeats(part.size[size_t(uAxis)], tile, uAxis);
+                const float vRepeats = Repeats(part.size[size_t(vAxis)], tile, vAxis);
                 const uint32_t first = uint32_t(vertices.size());
                 for (const auto& c : corners)
                 {
@@ -35,7 +51,7 @@ namespace Builder
                         p[k] += (f.n[k] + c[0] * f.u[k] + c[1] * f.v[k]) * h[k];
                     vertex.position = p;
                     vertex.normal = f.n;
-                    vertex.uv = {(c[0] + 1) * 0.5f, 1 - (c[1] + 1) * 0.5f};
+                    vertex.uv = {(c[0] + 1) * 0.5f * uRepeats, (1 - (c[1] + 1) * 0.5f) * vRepeats};
                     vertex.weights = {1, 0, 0, 0};
                     vertex.bones = {bone, 0, 0, 0};
                     vertices.push_back(vertex);
@@ -43,6 +59,25 @@ namespace Builder
                 for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
                     indices.push_back(first + i);
             }
+        }
+
+        // One flat face of a wedge: its corners (3 or 4, wound outward), its normal, and per
+        // corner the texture coordinates.
+        void AppendFace(const std::vector<V3>& corners, const V3& normal, const std::vector<std::array<float, 2>>& uvs,
+                        std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices)
+        {
+            const uint32_t first = uint32_t(vertices.size());
+            for (size_t i = 0; i < corners.size(); ++i)
+            {
+                ModelVertex vertex;
+                vertex.position = corners[i];
+                vertex.normal = normal;
+                vertex.uv = uvs[i];
+                vertices.push_back(vertex);
+            }
+            for (uint32_t i = 1; i + 1 < uint32_t(corners.size()); ++i)
+                for (uint32_t k : {0u, i, i + 1})
+                    indices.push_back(first + k);
         }
 
         struct FigureBone
@@ -155,12 +190,38 @@ namespace Builder
         }
     }
 
-    ModelFileWriter MakeBoxes(const std::vector<BoxPart>& parts)
+    ModelFileWriter MakeBoxes(const std::vector<BoxPart>& parts, const Tiling& tile)
     {
         std::vector<ModelVertex> vertices;
         std::vector<uint32_t> indices;
         for (const BoxPart& part : parts)
-            AppendBox(part, 0, vertices, indices);
+            AppendBox(part, 0, tile, vertices, indices);
+        ModelFileWriter file;
+        file.Mesh(0, vertices, indices);
+        return file;
+    }
+
+    ModelFileWriter MakeWedge(const std::array<float, 3>& size, const Tiling& tile)
+    {
+        for (float s : size)
+            if (!(s > 0.0f))
+                throw BuildError("model", "a wedge's sizes must be above 0");
+        const float hx = size[0] * 0.5f, hy = size[1] * 0.5f, hz = size[2] * 0.5f;
+        // The corners of the collision wedge, in its order.
+        const V3 p[6] = {{-hx, -hy, -hz}, {-hx, -hy, hz}, {-hx, hy, -hz}, {hx, hy, -hz}, {hx, -hy, hz}, {hx, -hy, -hz}};
+        const float slope = std::sqrt(size[1] * size[1] + size[2] * size[2]);
+        const float ux = Repeats(size[0], tile, 0), uy = Repeats(size[1], tile, 1), uz = Repeats(size[2], tile, 2);
+        const float us = Repeats(slope, tile, 2);
+        // The slope's outward normal is (0, hz, hy), made unit.
+        const V3 slopeNormal = {0, hz / std::sqrt(hz * hz + hy * hy), hy / std::sqrt(hz * hz + hy * hy)};
+
+        std::vector<ModelVertex> vertices;
+        std::vector<uint32_t> indices;
+        AppendFace({p[0], p[5], p[4], p[1]}, {0, -1, 0}, {{0, 0}, {ux, 0}, {ux, uz}, {0, uz}}, vertices, indices);
+        AppendFace({p[0], p[2], p[3], p[5]}, {0, 0, -1}, {{ux, uy}, {ux, 0}, {0, 0}, {0, uy}}, vertices, indices);
+        AppendFace({p[1], p[4], p[3], p[2]}, slopeNormal, {{0, us}, {ux, us}, {ux, 0}, {0, 0}}, vertices, indices);
+        AppendFace({p[0], p[1], p[2]}, {-1, 0, 0}, {{0, uy}, {uz, uy}, {0, 0}}, vertices, indices);
+        AppendFace({p[5], p[3], p[4]}, {1, 0, 0}, {{uz, uy}, {uz, 0}, {0, uy}}, vertices, indices);
         ModelFileWriter file;
         file.Mesh(0, vertices, indices);
         return file;
@@ -216,7 +277,7 @@ namespace Builder
             BoxPart part;
             part.size = Scale(Figure[b].box.size, scale);
             part.centre = Add(Scale(Figure[b].box.centre, scale), JointInModel(b, scale, drop));
-            AppendBox(part, uint8_t(b), vertices, indices);
+            AppendBox(part, uint8_t(b), Tiling{0, 0, 0}, vertices, indices);
         }
         ModelFileWriter file;
         file.Mesh(1, vertices, indices);

@@ -6,6 +6,8 @@
 //   "coefficient" number, default 0.3 (stored by the game, read by nothing)
 //   "shape"       one of the shape names below; left out, the body has no shape
 //   "values"      the shape's numbers, as many as its row says
+//   "size"        instead of "values", for "ExtentsDefinedBox" and "WedgeCollision": the shape's
+//                 full size [x, y, z] in level units, written as the values that give it
 // Written as: coefficient, a dropped 0, the three axis-angle pairs, mass, a dropped false,
 // has-shape (1 or 0), then the shape name and its values.
 
@@ -34,7 +36,7 @@ namespace Builder
             {"PlayerCollisionBox", 6, "the solid box's half extents, then the trigger box's"},
             {"EnemyCollisionBox", 3, "half extents"},
             {"CollisionBox", 0, "sized by the object's scale"},
-            {"ExtentsDefinedBox", 3, "full sizes in tenths of a unit"},
+            {"ExtentsDefinedBox", 3, "ten times the half extents"},
             {"CollisionSphere", 1, "radius"},
             {"TriggerSphere", 1, "radius"},
             {"CollisionPlane", 7, "seven values the game reads and ignores"},
@@ -77,9 +79,33 @@ namespace Builder
             return out;
         }
 
+        // The values that give a shape its full size: the extents-defined box reads tenths of
+        // a half extent, the wedge half extents.
+        std::vector<float> ValuesOfSize(const json& f, const std::string& shape, const std::string& where)
+        {
+            if (f.contains("values"))
+                throw BuildError(where, "give \"size\" or \"values\", not both");
+            float factor = 0;
+            if (shape == "ExtentsDefinedBox")
+                factor = 5.0f;
+            else if (shape == "WedgeCollision")
+                factor = 0.5f;
+            else
+                throw BuildError(where, "\"size\" is for ExtentsDefinedBox and WedgeCollision, not \"" + shape + "\"");
+            const Vec3 size = FieldVec3(f, "size", where);
+            std::vector<float> values;
+            for (float s : size)
+            {
+                if (!(s > 0.0f))
+                    throw BuildError(where, "\"size\" must be above 0 on every axis");
+                values.push_back(s * factor);
+            }
+            return values;
+        }
+
         void WriteBody(RecordWriter& w, const json& f, const std::string& where)
         {
-            static const std::set<std::string> known = {"mass", "rotations", "coefficient", "shape", "values"};
+            static const std::set<std::string> known = {"mass", "rotations", "coefficient", "shape", "values", "size"};
             if (!f.is_object())
                 throw BuildError(where, "the fields are not an object");
             for (const auto& [key, ignored] : f.items())
@@ -113,8 +139,8 @@ namespace Builder
 
             if (!f.contains("shape"))
             {
-                if (f.contains("values"))
-                    throw BuildError(where, "\"values\" without a \"shape\"");
+                if (f.contains("values") || f.contains("size"))
+                    throw BuildError(where, "\"values\" or \"size\" without a \"shape\"");
                 w.Float(0.0f);
                 return;
             }
@@ -122,7 +148,9 @@ namespace Builder
             const ShapeRow* row = FindShape(name);
             if (!row)
                 throw BuildError(where, "unknown shape \"" + name + "\"");
-            const std::vector<float> values = f.contains("values") ? Numbers(f.at("values"), where + ".values") : std::vector<float>();
+            const std::vector<float> values =
+                f.contains("size") ? ValuesOfSize(f, name, where)
+                                   : (f.contains("values") ? Numbers(f.at("values"), where + ".values") : std::vector<float>());
             if (values.size() != row->values)
                 throw BuildError(where, "the shape \"" + name + "\" takes " + std::to_string(row->values) + " values (" +
                                             (row->values ? row->meaning : "none") + "), not " + std::to_string(values.size()));
