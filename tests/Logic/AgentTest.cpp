@@ -337,14 +337,14 @@ TEST_F(AgentTest, PrototypeLevelCarriesTheWinningPieces)
 {
     LoadPrototype(); // game logic's components only
     ASSERT_NE(Player(), nullptr);
-    EXPECT_NE(Behaviour<Logic::CheckPoint>("Checkpoint1"), nullptr);
-    EXPECT_NE(Behaviour<Logic::Collectible>("Coin1"), nullptr);
-    EXPECT_NE(Behaviour<Logic::Rail>("Rail1"), nullptr);
-    EXPECT_NE(Behaviour<Logic::RideableWall>("Wall1"), nullptr);
-    EXPECT_NE(Behaviour<Logic::FallingPlatform>("Ledge1"), nullptr);
+    EXPECT_NE(Behaviour<Logic::CheckPoint>("Checkpoint_Start"), nullptr);
+    EXPECT_NE(Behaviour<Logic::Collectible>("Coin_Start1"), nullptr);
+    EXPECT_NE(Behaviour<Logic::Rail>("Rail_Canal"), nullptr);
+    EXPECT_NE(Behaviour<Logic::RideableWall>("Wall_Ride"), nullptr);
+    EXPECT_NE(Behaviour<Logic::FallingPlatform>("Platform_Fall1"), nullptr);
     auto* goal = Find("Goal") ? Find("Goal")->GetComponentAs<Logic::cTrigger>(Logic::cTrigger::Family) : nullptr;
     ASSERT_NE(goal, nullptr);
     EXPECT_TRUE(goal->m_isGoal);
-    EXPECT_NE(MovementOf("Coin1"), nullptr);
-    EXPECT_NE(MovementOf("Ledge1"), nullptr);
+    EXPECT_NE(MovementOf("Coin_Start1"), nullptr);
+    EXPECT_NE(MovementOf("Platform_Fall1"), nullptr);
 }

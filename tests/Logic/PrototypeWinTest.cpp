@@ -17,11 +17,11 @@ namespace
     class PrototypeWin : public LogicTest::WithPhysics<LogicTest::BehaviourFixture>
     {
     protected:
-        // Puts the player above an object (at a height) and runs frames.
-        void Visit(const char* name, int frames, float height = 30.0f)
+        // Puts the player at an object, raised (or lowered) by a height, and runs frames.
+        void Visit(const char* name, int frames, float above = 0.0f)
         {
             const D3DXVECTOR3 at = Find(name)->m_position;
-            PlayerObject().m_position = D3DXVECTOR3(at.x, height, at.z);
+            PlayerObject().m_position = D3DXVECTOR3(at.x, at.y + above, at.z);
             PlayerObject().m_velocity = D3DXVECTOR3(0, 0, 0);
             Frames(frames);
         }
@@ -48,24 +48,24 @@ TEST_F(PrototypeWin, CoinCheckpointAndGoalAnswerRealContacts)
     ASSERT_GT(Player()->m_groundContacts, 0);
 
     const float elapsed = Player()->m_elapsed;
-    Visit("Coin1", 5);
-    EXPECT_TRUE(Find("Coin1")->m_inactive) << "picked up and removed";
+    Visit("Coin_Start1", 5, -5.0f); // standing on the street under the coin
+    EXPECT_TRUE(Find("Coin_Start1")->m_inactive) << "picked up and removed";
     EXPECT_NEAR(Player()->m_elapsed, elapsed + 5 * kDt - 5.0f, 1e-3f) << "five seconds given back";
 
-    Visit("Checkpoint1", 5);
-    ASSERT_TRUE(Behaviour<Logic::CheckPoint>("Checkpoint1")->m_reached);
+    Visit("Checkpoint_Start", 5);
+    ASSERT_TRUE(Behaviour<Logic::CheckPoint>("Checkpoint_Start")->m_reached);
     EXPECT_EQ(factory->GetCheckpoint().m_id, Id("Player"));
-    EXPECT_EQ(factory->GetCheckpoint().m_position.y, Find("Checkpoint1")->m_position.y + 30.0f);
+    EXPECT_EQ(factory->GetCheckpoint().m_position.y, Find("Checkpoint_Start")->m_position.y + 30.0f);
 
     // Dropped onto the rail: it grinds, driven along the rail. Onto the ledge: it shakes.
-    Visit("Rail1", 0, 50.0f);
+    Visit("Rail_Canal", 0, 20.0f);
     EXPECT_TRUE(Until([&] { return Player()->m_state == AgentState::Grinding; }, 120));
     const float railStart = PlayerObject().m_position.z;
     Frames(10);
     EXPECT_NE(PlayerObject().m_position.z, railStart);
     EXPECT_NEAR(PlayerObject().m_position.x, 0.0f, 0.01f) << "along the rail only";
-    Visit("Ledge1", 0, 60.0f);
-    EXPECT_TRUE(Until([&] { return Behaviour<Logic::FallingPlatform>("Ledge1")->m_state == AgentState::Shake; }, 120));
+    Visit("Platform_Fall1", 0, 20.0f);
+    EXPECT_TRUE(Until([&] { return Behaviour<Logic::FallingPlatform>("Platform_Fall1")->m_state == AgentState::Shake; }, 120));
 
     EXPECT_TRUE(fakes.screens.changes.empty());
     Visit("Goal", 1);
@@ -74,8 +74,8 @@ TEST_F(PrototypeWin, CoinCheckpointAndGoalAnswerRealContacts)
 
     // The restart it asked for brings the coin back and opens the checkpoint again.
     Frames(1);
-    EXPECT_FALSE(Find("Coin1")->m_inactive);
-    EXPECT_FALSE(Behaviour<Logic::CheckPoint>("Checkpoint1")->m_reached);
+    EXPECT_FALSE(Find("Coin_Start1")->m_inactive);
+    EXPECT_FALSE(Behaviour<Logic::CheckPoint>("Checkpoint_Start")->m_reached);
     EXPECT_EQ(Player()->m_elapsed, kDt) << "the level's time starts again";
     EXPECT_EQ(fakes.screens.changes.size(), 1u) << "the player is back at the start, away from the goal";
 }

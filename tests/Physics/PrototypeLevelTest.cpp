@@ -43,13 +43,13 @@ TEST(PrototypeLevel, BodiesFallAndLandWhilePlayRuns)
         const bool resting = watched->m_velocity.y > -0.01f && watched->m_velocity.y < 0.01f && watched->m_position.y < startY - 10.0f;
         landedFrames = resting ? landedFrames + 1 : 0;
     }
-    // The floor's box reaches y = 19.69 (its scale times 19.69); the crate's box 20 below its
-    // centre, the player's 10.
+    // The start street's top is at y = 20; the crate's box reaches 20 below its centre, the
+    // player's 10.
     EXPECT_GT(landedFrames, 0);
-    EXPECT_NEAR(crate->m_position.y, 39.69f, 2.0f);
+    EXPECT_NEAR(crate->m_position.y, 40.0f, 2.0f);
     if (player)
     {
-        EXPECT_NEAR(player->m_position.y, 29.69f, 1.5f);
+        EXPECT_NEAR(player->m_position.y, 30.0f, 1.5f);
     }
 
     engine->Shutdown();

@@ -28,7 +28,7 @@ TEST(AgentServices, TheEngineObjectConnectsTheBehavioursToParticlesAndTheRendere
     ASSERT_TRUE(LoadLevel("Prototype.level", GetLevelInfo()));
     engine->Frame();
 
-    Engine::Object* ledge = Engine::GetFactory()->GetObject(Engine::Hash("Ledge1"));
+    Engine::Object* ledge = Engine::GetFactory()->GetObject(Engine::Hash("Platform_Fall1"));
     ASSERT_NE(ledge, nullptr);
     auto* agent = ledge->GetComponentAs<Logic::Agent>(Logic::Agent::Family);
     auto* platform = agent ? dynamic_cast<Logic::FallingPlatform*>(agent->GetBehaviour()) : nullptr;
