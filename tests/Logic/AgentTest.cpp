@@ -240,16 +240,12 @@ TEST_F(AgentTest, ABadRecordDropsOnlyItsObject)
         w.String("Rail");
         w.Bool(true);
     });
-    Builder::LevelSource level;
-    level.name = "Test";
-    level.objects = {MakeObject("Player", {0, 0, 0}, {PlayerSource()}),
-                     MakeObject("Broken", {0, 0, 0}, {{"Agent", {{"bad", true}}}}),
-                     MakeObject("Fine", {0, 0, 0}, {AgentWith({{"kind", "Rail"}, {"speedScale", 4}})})};
-    const std::string dir = folder.Path() + "/Resources/Level";
-    std::filesystem::create_directories(dir);
-    Builder::WriteLevels({level}, records, dir);
-    GetLevelInfo()->m_loadPending = true;
-    ASSERT_TRUE(LoadLevel("Test.level", GetLevelInfo()));
+    TestSupport::LoadTestLevel(folder.Path(),
+                               {MakeObject("Player", {0, 0, 0}, {PlayerSource()}),
+                                MakeObject("Broken", {0, 0, 0}, {{"Agent", {{"bad", true}}}}),
+                                MakeObject("Fine", {0, 0, 0}, {AgentWith({{"kind", "Rail"}, {"speedScale", 4}})})},
+                               records);
+    ASSERT_FALSE(HasFatalFailure());
 
     EXPECT_EQ(Find("Broken"), nullptr);
     ASSERT_NE(Behaviour<Logic::Rail>("Fine"), nullptr) << "the level goes on";

@@ -12,6 +12,7 @@
 #include "builder/LevelBuilder.h"
 #include "records/Records.h"
 #include "support/RecordingAsserts.h"
+#include "support/TestLevel.h"
 
 #include "Engine/Communications.h"
 #include "Engine/Factory.h"
@@ -84,14 +85,7 @@ namespace LogicTest
         {
             Builder::RecordRegistry records;
             Builder::RegisterAllRecords(records);
-            Builder::LevelSource level;
-            level.name = "Test";
-            level.objects = std::move(objects);
-            const std::string dir = folder.Path() + "/Resources/Level";
-            std::filesystem::create_directories(dir);
-            Builder::WriteLevels({level}, records, dir);
-            GetLevelInfo()->m_loadPending = true;
-            ASSERT_TRUE(LoadLevel("Test.level", GetLevelInfo()));
+            TestSupport::LoadTestLevel(folder.Path(), std::move(objects), records);
         }
 
         // The content's Prototype level, with only the components whose creators this fixture has.

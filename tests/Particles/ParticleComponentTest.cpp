@@ -8,6 +8,8 @@
 #include "builder/RecordWriter.h"
 #include "records/Records.h"
 
+#include "support/TestLevel.h"
+
 #include "Engine/Factory.h"
 #include "Engine/FileRW.h"
 #include "Engine/LevelManager.h"
@@ -16,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 
 using namespace ParticleTest;
 using namespace Particles;
@@ -305,14 +306,7 @@ protected:
     {
         Builder::RecordRegistry records;
         Builder::RegisterAllRecords(records);
-        Builder::LevelSource level;
-        level.name = "Test";
-        level.objects = std::move(objects);
-        const std::string dir = presets.Folder().Path() + "/Resources/Level";
-        std::filesystem::create_directories(dir);
-        Builder::WriteLevels({level}, records, dir);
-        GetLevelInfo()->m_loadPending = true;
-        ASSERT_TRUE(LoadLevel("Test.level", GetLevelInfo()));
+        TestSupport::LoadTestLevel(presets.Folder().Path(), std::move(objects), records);
     }
 
     SharedReset shared;

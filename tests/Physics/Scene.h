@@ -7,6 +7,7 @@
 #include "PhysicsWorld.h"
 
 #include "support/TempFolder.h"
+#include "support/TestLevel.h"
 
 #include "Engine/LevelManager.h"
 #include "builder/LevelBuilder.h"
@@ -61,12 +62,7 @@ namespace PhysicsTest
         // Builds the objects into "Scene.level" and loads it.
         void Load(const std::vector<Builder::ObjectSource>& objects)
         {
-            Builder::LevelSource level;
-            level.name = "Scene";
-            level.objects = objects;
-            Builder::WriteLevels({level}, records, folder.Path() + "/Resources/Level");
-            GetLevelInfo()->m_loadPending = true;
-            ASSERT_TRUE(LoadLevel("Scene.level", GetLevelInfo()));
+            TestSupport::LoadTestLevel(folder.Path(), objects, records, "Scene");
         }
 
         Engine::Object* Find(const std::string& name) const { return factory->GetObject(Engine::Hash(name.c_str())); }
