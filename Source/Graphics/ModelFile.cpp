@@ -17,6 +17,23 @@ namespace
         }
     };
 
+    // The one chunk of its kind a file may hold, read into a new asset.
+    template <class T>
+    bool LoadSingleChunk(Held<T>& held, const char* tag, std::istream& stream, std::string& error)
+    {
+        if (held.asset)
+        {
+            error = std::string("has more than one '") + tag + "' chunk";
+            return false;
+        }
+        held.asset = new T();
+        std::string what;
+        if (held.asset->Load(stream, what))
+            return true;
+        error = what;
+        return false;
+    }
+
     bool CheckBlendIndices(const Mesh& mesh, size_t boneCount, std::string& error)
     {
         if (mesh.m_format != 1)
@@ -82,34 +99,15 @@ bool ReadModelFile(std::istream& stream, const std::string& path, ModelFileData&
             error = "'" + tag + "' chunk at byte " + std::to_string(header.start - 8) + " runs past the end of the file";
             return false;
         }
-        std::string what;
         if (header.tag == FileReader::MeshTag)
         {
-            if (mesh.asset)
-            {
-                error = "has more than one 'mesh' chunk";
+            if (!LoadSingleChunk(mesh, "mesh", stream, error))
                 return false;
-            }
-            mesh.asset = new Mesh();
-            if (!mesh.asset->Load(stream, what))
-            {
-                error = what;
-                return false;
-            }
         }
         else if (header.tag == FileReader::SkeletonTag)
         {
-            if (skeleton.asset)
-            {
-                error = "has more than one 'skel' chunk";
+            if (!LoadSingleChunk(skeleton, "skel", stream, error))
                 return false;
-            }
-            skeleton.asset = new Skeleton();
-            if (!skeleton.asset->Load(stream, what))
-            {
-                error = what;
-                return false;
-            }
             skeleton.asset->BuildHierarchy();
         }
         else if (header.tag == FileReader::AnimationTag)
@@ -119,17 +117,8 @@ bool ReadModelFile(std::istream& stream, const std::string& path, ModelFileData&
                 error = "has an 'anim' chunk before any 'skel' chunk";
                 return false;
             }
-            if (clip.asset)
-            {
-                error = "has more than one 'anim' chunk";
+            if (!LoadSingleChunk(clip, "anim", stream, error))
                 return false;
-            }
-            clip.asset = new Animation();
-            if (!clip.asset->Load(stream, what))
-            {
-                error = what;
-                return false;
-            }
             if (clip.asset->m_tracks.size() != skeleton.asset->m_bones.size())
             {
                 error = "'anim' chunk has " + std::to_string(clip.asset->m_tracks.size()) + " tracks for " +
@@ -138,9 +127,7 @@ bool ReadModelFile(std::istream& stream, const std::string& path, ModelFileData&
             }
         }
         else
-        {
             stream.seekg(header.end, std::ios::beg);
-        }
     }
 
     if (skeleton.asset && !clip.asset)
