@@ -88,11 +88,12 @@ namespace GUI
 
     void SwitchOffRollUp(CEGUI::Window* frameWindow)
     {
-        auto* frame = dynamic_cast<CEGUI::FrameWindow*>(frameWindow);
-        if (!frame)
-            CEGUI_THROW(CEGUI::InvalidRequestException("window '" + frameWindow->getNamePath() +
-                                                       "' is not a frame window"));
-        frame->setRollupEnabled(false);
+        WidgetAs<CEGUI::FrameWindow>(frameWindow, "a frame window")->setRollupEnabled(false);
+    }
+
+    void ThrowNotA(CEGUI::Window* window, const char* what)
+    {
+        CEGUI_THROW(CEGUI::InvalidRequestException("window '" + window->getNamePath() + "' is not " + what));
     }
 
     void EnableWindows(CEGUI::Window* root, std::span<const char* const> fullNames, bool enable)

@@ -49,6 +49,18 @@ namespace GUI
     // Sets the window's "Image" property to <imageset>/<image>.
     void SetImage(CEGUI::Window* window, const std::string& imageset, const std::string& image);
     void SwitchOffRollUp(CEGUI::Window* frameWindow);
+
+    // Throws the library's exception: the window (by its name path) is not what (a "check box").
+    [[noreturn]] void ThrowNotA(CEGUI::Window* window, const char* what);
+    // The window as the widget class T, or ThrowNotA.
+    template <class T>
+    T* WidgetAs(CEGUI::Window* window, const char* what)
+    {
+        auto* widget = dynamic_cast<T*>(window);
+        if (!widget)
+            ThrowNotA(window, what);
+        return widget;
+    }
     // Enables or disables each window of those full names under root.
     void EnableWindows(CEGUI::Window* root, std::span<const char* const> fullNames, bool enable);
 

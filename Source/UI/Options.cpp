@@ -46,30 +46,6 @@ namespace GUI
             default: break;
             }
         }
-
-        CEGUI::Combobox* AsCombobox(CEGUI::Window* window)
-        {
-            auto* box = dynamic_cast<CEGUI::Combobox*>(window);
-            if (!box)
-                CEGUI_THROW(CEGUI::InvalidRequestException("window '" + window->getNamePath() + "' is not a combo box"));
-            return box;
-        }
-
-        CEGUI::ToggleButton* AsCheckBox(CEGUI::Window* window)
-        {
-            auto* box = dynamic_cast<CEGUI::ToggleButton*>(window);
-            if (!box)
-                CEGUI_THROW(CEGUI::InvalidRequestException("window '" + window->getNamePath() + "' is not a check box"));
-            return box;
-        }
-
-        CEGUI::ProgressBar* AsProgressBar(CEGUI::Window* window)
-        {
-            auto* bar = dynamic_cast<CEGUI::ProgressBar*>(window);
-            if (!bar)
-                CEGUI_THROW(CEGUI::InvalidRequestException("window '" + window->getNamePath() + "' is not a progress bar"));
-            return bar;
-        }
     }
 
     bool OnVolumeUp(const CEGUI::EventArgs& args)
@@ -150,7 +126,7 @@ namespace GUI
         const std::string tab1 = kTab1;
         for (const Bar& entry : bars)
         {
-            CEGUI::ProgressBar* bar = AsProgressBar(Child(m_root, tab1 + entry.bar));
+            CEGUI::ProgressBar* bar = WidgetAs<CEGUI::ProgressBar>(Child(m_root, tab1 + entry.bar), "a progress bar");
             bar->moveToFront();
             bar->setProgress(entry.volume);
             entry.control->m_bar = bar;
@@ -184,7 +160,8 @@ namespace GUI
         const CEGUI::Sizef display = CEGUI::System::getSingleton().getRenderer()->getDisplaySize();
         m_displayModes = services.ListDisplayModes();
 
-        CEGUI::Combobox* list = AsCombobox(Child(m_root, "Root/Settings/Tabs/Tab 2/Resolutions"));
+        CEGUI::Combobox* list =
+            WidgetAs<CEGUI::Combobox>(Child(m_root, "Root/Settings/Tabs/Tab 2/Resolutions"), "a combo box");
         for (unsigned int i = 0; i < m_displayModes.size(); ++i)
         {
             const DisplayMode& mode = m_displayModes[i];
@@ -203,7 +180,8 @@ namespace GUI
         }
 
         m_fullScreen = services.IsFullScreen();
-        CEGUI::ToggleButton* fullScreen = AsCheckBox(Child(m_root, "Root/Settings/Tabs/Tab 2/FullScreen"));
+        CEGUI::ToggleButton* fullScreen =
+            WidgetAs<CEGUI::ToggleButton>(Child(m_root, "Root/Settings/Tabs/Tab 2/FullScreen"), "a check box");
         fullScreen->setSelected(m_fullScreen);
         fullScreen->setUserData(&m_fullScreen);
         fullScreen->subscribeEvent(kCheckStateChanged, CEGUI::Event::Subscriber(&OnCheckStateChanged));
@@ -216,7 +194,8 @@ namespace GUI
         IGameServices& services = m_manager->Services();
         services.RefreshControls();
 
-        CEGUI::Combobox* list = AsCombobox(Child(m_root, "Root/Settings/Tabs/Tab 3/Controls"));
+        CEGUI::Combobox* list =
+            WidgetAs<CEGUI::Combobox>(Child(m_root, "Root/Settings/Tabs/Tab 3/Controls"), "a combo box");
         list->setUserData(this);
         list->resetList();
         for (const NamedControl& control : services.ListControls())
@@ -227,7 +206,8 @@ namespace GUI
         }
 
         m_invertTicked = services.GetInvertLook();
-        CEGUI::ToggleButton* inversion = AsCheckBox(Child(m_root, "Root/Settings/Tabs/Tab 3/Inversion"));
+        CEGUI::ToggleButton* inversion =
+            WidgetAs<CEGUI::ToggleButton>(Child(m_root, "Root/Settings/Tabs/Tab 3/Inversion"), "a check box");
         inversion->setSelected(m_invertTicked);
         inversion->setUserData(&m_invertTicked);
         inversion->subscribeEvent(kCheckStateChanged, CEGUI::Event::Subscriber(&OnCheckStateChanged));
