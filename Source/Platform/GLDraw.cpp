@@ -56,18 +56,6 @@ namespace Platform::GL
             }
         }
 
-        GLenum Address(DWORD a)
-        {
-            switch (a)
-            {
-            case D3DTADDRESS_MIRROR:
-            case D3DTADDRESS_MIRRORONCE: return GL_MIRRORED_REPEAT;
-            case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-            case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-            default: return GL_REPEAT;
-            }
-        }
-
         bool PrimitiveShape(D3DPRIMITIVETYPE type, UINT primitives, GLenum& mode, UINT& vertices)
         {
             switch (type)
@@ -212,18 +200,9 @@ namespace Platform::GL
             if (!m_samplerDirty[s])
                 continue;
             const auto& st = m_samplerStates[s];
-            const bool linearMin = st[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
-            GLenum min = linearMin ? GL_LINEAR : GL_NEAREST;
-            if (st[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
-                min = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-            else if (st[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
-                min = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
             const GLuint sampler = m_samplers[s];
-            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(min));
-            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, st[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(Address(st[D3DSAMP_ADDRESSU])));
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(Address(st[D3DSAMP_ADDRESSV])));
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(Address(st[D3DSAMP_ADDRESSW])));
+            SetSamplerFiltering(sampler, st.data());
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(AddressMode(st[D3DSAMP_ADDRESSW])));
             const DWORD c = st[D3DSAMP_BORDERCOLOR];
             const float border[4] = {float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
                                      float(c & 0xFF) / 255.0f, float(c >> 24) / 255.0f};

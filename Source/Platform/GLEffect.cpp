@@ -217,23 +217,7 @@ namespace Platform::GL
                 states[D3DSAMP_MINFILTER] = states[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
                 for (const auto& [state, value] : d.states)
                     states[state] = value;
-                const bool linear = states[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
-                GLenum min = linear ? GL_LINEAR : GL_NEAREST;
-                if (states[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
-                    min = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-                else if (states[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
-                    min = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-                auto wrap = [](DWORD a) {
-                    return a == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE
-                         : a == D3DTADDRESS_BORDER ? GL_CLAMP_TO_BORDER
-                         : (a == D3DTADDRESS_MIRROR || a == D3DTADDRESS_MIRRORONCE) ? GL_MIRRORED_REPEAT
-                                                                                      : GL_REPEAT;
-                };
-                glSamplerParameteri(s.sampler, GL_TEXTURE_MIN_FILTER, GLint(min));
-                glSamplerParameteri(s.sampler, GL_TEXTURE_MAG_FILTER,
-                                    states[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-                glSamplerParameteri(s.sampler, GL_TEXTURE_WRAP_S, wrap(states[D3DSAMP_ADDRESSU]));
-                glSamplerParameteri(s.sampler, GL_TEXTURE_WRAP_T, wrap(states[D3DSAMP_ADDRESSV]));
+                SetSamplerFiltering(s.sampler, states);
             }
             m_samplers.push_back(s);
         }

@@ -22,6 +22,33 @@ namespace Platform::GL
         }
     }
 
+    GLenum AddressMode(DWORD address)
+    {
+        switch (address)
+        {
+        case D3DTADDRESS_MIRROR:
+        case D3DTADDRESS_MIRRORONCE: return GL_MIRRORED_REPEAT;
+        case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+        case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+        default: return GL_REPEAT;
+        }
+    }
+
+    void SetSamplerFiltering(GLuint sampler, const DWORD* states)
+    {
+        const bool linearMin = states[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+        GLenum min = linearMin ? GL_LINEAR : GL_NEAREST;
+        if (states[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
+            min = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        else if (states[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
+            min = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(min));
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+                            states[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(AddressMode(states[D3DSAMP_ADDRESSU])));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(AddressMode(states[D3DSAMP_ADDRESSV])));
+    }
+
     DeviceReference::DeviceReference(Device& device, bool hold) : m_device(device), m_hold(hold)
     {
         if (m_hold)

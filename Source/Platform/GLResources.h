@@ -41,6 +41,12 @@ namespace Platform::GL
     };
     bool FormatFor(D3DFORMAT format, TextureFormat& out);
 
+    // GL wrapping for a Direct3D texture address mode.
+    GLenum AddressMode(DWORD address);
+    // A sampler object's filters and its S and T wrapping from Direct3D sampler states (an array
+    // indexed by D3DSAMPLERSTATETYPE), as the device's stages and the effects' samplers filter.
+    void SetSamplerFiltering(GLuint sampler, const DWORD* states);
+
     class Texture;
 
     class Surface final : public IDirect3DSurface9
