@@ -1,7 +1,6 @@
 #include "Particles/ParticleComponent.h"
 
 #include "Engine/FileRW.h"
-#include "Engine/HashString.h"
 
 namespace Particles
 {
@@ -16,8 +15,6 @@ namespace Particles
             return v;
         }
     }
-
-    uint32_t IParticleComponent::GetType() const { return Engine::Hash("Particle"); }
 
     void IParticleComponent::Deserialize(ZReader& reader)
     {

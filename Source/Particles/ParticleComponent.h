@@ -14,6 +14,7 @@
 #include "Particles/ParticleSystem.h"
 
 #include "Engine/Component.h"
+#include "Engine/HashString.h"
 
 #include "Platform/Math.h"
 
@@ -39,13 +40,15 @@ namespace Particles
     class IParticleComponent : public Engine::IComponent
     {
     public:
+        static inline const Engine::HashString Family{"Particle"};
+
         explicit IParticleComponent(Engine::Object* owner) : Engine::IComponent(owner) {}
         ~IParticleComponent() override = default;
 
         void Reset() override { m_respawn = true; }
         // Throws Engine::Exception on a record that does not read.
         void Deserialize(ZReader& reader) override;
-        uint32_t GetType() const override;
+        uint32_t GetType() const override { return Family.GetHash(); }
 
         D3DXVECTOR3 m_offset;
         bool m_respawn = false;
