@@ -20,6 +20,8 @@
 #include <string>
 #include <type_traits>
 
+#include "Platform/Math.h"
+
 namespace Engine
 {
     class Exception
@@ -59,6 +61,14 @@ public:
         ReadSize(4);
         const uint32_t bits = ReadU32();
         std::memcpy(&destination, &bits, 4);
+    }
+
+    // Three typed floats: x, y, z.
+    void Read(D3DXVECTOR3& destination)
+    {
+        Read(destination.x);
+        Read(destination.y);
+        Read(destination.z);
     }
 
     // A typed bool: one byte, true when it is not 0.

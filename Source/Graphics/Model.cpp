@@ -53,12 +53,8 @@ void Model::Deserialize(ZReader& reader)
         else if (tag == "Light")
         {
             reader.Read(templateLight.radius);
-            reader.Read(templateLight.position.x);
-            reader.Read(templateLight.position.y);
-            reader.Read(templateLight.position.z);
-            reader.Read(templateLight.colour.x);
-            reader.Read(templateLight.colour.y);
-            reader.Read(templateLight.colour.z);
+            reader.Read(templateLight.position);
+            reader.Read(templateLight.colour);
             reader.Read(templateLight.intensity);
             reader.Read(templateLight.type);
             m_lights.AddLight(templateLight);

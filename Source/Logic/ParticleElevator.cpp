@@ -10,9 +10,7 @@ namespace Logic
     {
         D3DXVECTOR3 direction;
         float magnitude = 0.0f;
-        reader.Read(direction.x);
-        reader.Read(direction.y);
-        reader.Read(direction.z);
+        reader.Read(direction);
         reader.Read(magnitude);
         Engine::Normalize(direction, direction);
         m_force = direction * magnitude;

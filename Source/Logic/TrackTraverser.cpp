@@ -21,9 +21,7 @@ namespace Logic
         {
             TrackPoint point;
             reader.ReadString(unused);
-            reader.Read(point.position.x);
-            reader.Read(point.position.y);
-            reader.Read(point.position.z);
+            reader.Read(point.position);
             reader.Read(point.time);
             m_points.push_back(point);
         }

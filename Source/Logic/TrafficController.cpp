@@ -29,9 +29,7 @@ namespace Logic
             std::string unused;
             D3DXVECTOR3 point;
             reader.ReadString(unused);
-            reader.Read(point.x);
-            reader.Read(point.y);
-            reader.Read(point.z);
+            reader.Read(point);
             m_road.push_back(point);
         }
     }

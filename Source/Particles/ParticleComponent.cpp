@@ -4,21 +4,9 @@
 
 namespace Particles
 {
-    namespace
-    {
-        D3DXVECTOR3 ReadVector(ZReader& reader)
-        {
-            D3DXVECTOR3 v;
-            reader.Read(v.x);
-            reader.Read(v.y);
-            reader.Read(v.z);
-            return v;
-        }
-    }
-
     void IParticleComponent::Deserialize(ZReader& reader)
     {
-        m_offset = ReadVector(reader);
+        reader.Read(m_offset);
         int32_t count = 0;
         reader.Read(count);
         // Each child takes at least its fixed fields; a count beyond the data runs into the
@@ -28,8 +16,8 @@ namespace Particles
             EmitterChild child;
             std::string typeName;
             reader.ReadString(typeName);
-            child.offset = ReadVector(reader);
-            child.direction = ReadVector(reader);
+            reader.Read(child.offset);
+            reader.Read(child.direction);
             int32_t inherit = 0;
             reader.Read(inherit);
             child.flags = inherit != 0 ? InheritMotion : 0u;
