@@ -183,32 +183,22 @@ namespace Builder
                     p[c] = Channel(a[size_t(c)] + (b[size_t(c)] - a[size_t(c)]) * t);
                 p[3] = 255;
             };
-            const char* sides[] = {"SkyBox_Front.jpg", "SkyBox_Back.jpg", "SkyBox_Left.jpg", "SkyBox_Right.jpg"};
-            for (const char* side : sides)
-            {
-                Image image(size, size);
-                for (uint32_t y = 0; y < size; ++y)
-                    for (uint32_t x = 0; x < size; ++x)
-                    {
-                        // The side faces' pixel rows run from the cube's top edge (v = 0) down.
-                        const float v = (float(y) + 0.5f) / float(size) * 2.0f - 1.0f;
-                        const float u = (float(x) + 0.5f) / float(size) * 2.0f - 1.0f;
-                        colourAt(-v / std::sqrt(1.0f + u * u + v * v), image.At(x, y));
-                    }
-                WriteJpeg((textures / side).string(), image);
-            }
-            for (const auto& [file, sign] : {std::pair{"SkyBox_Top.jpg", 1.0f}, std::pair{"SkyBox_Bottom.jpg", -1.0f}})
-            {
+            // Pixel rows run from v = -1 to 1; a side face's first row is the cube's top edge.
+            auto writeFace = [&](const char* file, auto heightAt) {
                 Image image(size, size);
                 for (uint32_t y = 0; y < size; ++y)
                     for (uint32_t x = 0; x < size; ++x)
                     {
                         const float v = (float(y) + 0.5f) / float(size) * 2.0f - 1.0f;
                         const float u = (float(x) + 0.5f) / float(size) * 2.0f - 1.0f;
-                        colourAt(sign / std::sqrt(1.0f + u * u + v * v), image.At(x, y));
+                        colourAt(heightAt(u, v), image.At(x, y));
                     }
                 WriteJpeg((textures / file).string(), image);
-            }
+            };
+            for (const char* side : {"SkyBox_Front.jpg", "SkyBox_Back.jpg", "SkyBox_Left.jpg", "SkyBox_Right.jpg"})
+                writeFace(side, [](float u, float v) { return -v / std::sqrt(1.0f + u * u + v * v); });
+            for (const auto& [file, sign] : {std::pair{"SkyBox_Top.jpg", 1.0f}, std::pair{"SkyBox_Bottom.jpg", -1.0f}})
+                writeFace(file, [sign](float u, float v) { return sign / std::sqrt(1.0f + u * u + v * v); });
         }
     }
 
