@@ -6,6 +6,7 @@
 // This is the builder's own code, written from the formats and not from the game's readers,
 // so that a fault on one side is not hidden by the same fault on the other.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ namespace Builder
 
         void String(const std::string& text);
         void Float(float value);
+        // Three typed floats: x, y, z.
+        void Vector(const std::array<float, 3>& v)
+        {
+            Float(v[0]);
+            Float(v[1]);
+            Float(v[2]);
+        }
         void Int(int32_t value);
         void UInt(uint32_t value);
         void Bool(bool value);

@@ -38,18 +38,11 @@ namespace Builder
         using nlohmann::json;
         using BehaviourWriter = void (*)(RecordWriter&, const json&, const std::string&);
 
-        void Vec3Of(RecordWriter& w, const Vec3& v)
-        {
-            w.Float(v[0]);
-            w.Float(v[1]);
-            w.Float(v[2]);
-        }
-
         void SpeedScale(RecordWriter& w, const json& f, const std::string& where) { w.Float(FieldFloat(f, "speedScale", where)); }
 
         void Elevator(RecordWriter& w, const json& f, const std::string& where)
         {
-            Vec3Of(w, FieldVec3(f, "direction", where));
+            w.Vector(FieldVec3(f, "direction", where));
             w.Float(FieldFloat(f, "magnitude", where));
         }
 
@@ -103,7 +96,7 @@ namespace Builder
             for (size_t i = 0; i < road.size(); ++i)
             {
                 w.String("");
-                Vec3Of(w, ToVec3(road[i], where + ".road[" + std::to_string(i) + "]"));
+                w.Vector(ToVec3(road[i], where + ".road[" + std::to_string(i) + "]"));
             }
         }
 
@@ -119,7 +112,7 @@ namespace Builder
             {
                 const std::string at = where + ".points[" + std::to_string(i) + "]";
                 w.String("");
-                Vec3Of(w, FieldVec3(points[i], "position", at));
+                w.Vector(FieldVec3(points[i], "position", at));
                 w.Float(FieldFloat(points[i], "time", at));
             }
         }

@@ -63,10 +63,8 @@ namespace Builder
                 const Vec3 colour = FieldVec3(light, "colour", at);
                 w.String("Light");
                 w.Int(FieldInt(light, "radius", at));
-                for (float v : position)
-                    w.Float(v);
-                for (float v : colour)
-                    w.Float(v);
+                w.Vector(position);
+                w.Vector(colour);
                 w.Float(FieldFloat(light, "intensity", at));
                 w.Int(light.contains("type") ? FieldInt(light, "type", at) : 0);
             }

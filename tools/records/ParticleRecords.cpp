@@ -20,13 +20,6 @@ namespace Builder
 {
     namespace
     {
-        void WriteVec3(RecordWriter& w, const Vec3& v)
-        {
-            w.Float(v[0]);
-            w.Float(v[1]);
-            w.Float(v[2]);
-        }
-
         Vec3 OptionalVec3(const nlohmann::json& fields, const char* key, const std::string& where)
         {
             return fields.contains(key) ? FieldVec3(fields, key, where) : Vec3{0, 0, 0};
@@ -34,7 +27,7 @@ namespace Builder
 
         void EmitterRecord(RecordWriter& w, const nlohmann::json& fields, const std::string& where)
         {
-            WriteVec3(w, OptionalVec3(fields, "offset", where));
+            w.Vector(OptionalVec3(fields, "offset", where));
             const nlohmann::json& emitters = Field(fields, "emitters", where);
             if (!emitters.is_array())
                 throw BuildError(where, "field \"emitters\" is not a list");
@@ -50,8 +43,8 @@ namespace Builder
                 if (preset.empty() || preset.find_first_of("/\\") != std::string::npos)
                     throw BuildError(here, "\"preset\" must be a file name of the presets folder, without a folder");
                 w.String(type);
-                WriteVec3(w, OptionalVec3(e, "offset", here));
-                WriteVec3(w, OptionalVec3(e, "direction", here));
+                w.Vector(OptionalVec3(e, "offset", here));
+                w.Vector(OptionalVec3(e, "direction", here));
                 w.Int(e.contains("inheritMotion") && FieldBool(e, "inheritMotion", here) ? 1 : 0);
                 w.String(preset);
                 if (type == "SpriteParticles")
