@@ -5,13 +5,10 @@
 
 namespace Builder
 {
-    namespace
+    void NoRecord(RecordWriter&, const nlohmann::json& fields, const std::string& where)
     {
-        void NoRecord(RecordWriter&, const nlohmann::json& fields, const std::string& where)
-        {
-            if (!fields.empty())
-                throw BuildError(where, "this component has no fields");
-        }
+        if (!fields.empty())
+            throw BuildError(where, "this component has no fields");
     }
 
     void RegisterEngineRecords(RecordRegistry& records)

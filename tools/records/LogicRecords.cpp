@@ -14,12 +14,6 @@ namespace Builder
 {
     namespace
     {
-        void NoRecord(RecordWriter&, const nlohmann::json& fields, const std::string& where)
-        {
-            if (!fields.empty())
-                throw BuildError(where, "this component has no fields");
-        }
-
         // { "jumpImpulse": 700000, "moveForce": 25000, "timeLimit": 300, "sounds": [...] (optional) }
         void PlayerRecord(RecordWriter& w, const nlohmann::json& f, const std::string& where)
         {

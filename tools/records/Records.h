@@ -14,6 +14,9 @@ namespace Builder
     void RegisterParticleRecords(RecordRegistry& records);
     void RegisterAgentRecords(RecordRegistry& records); // agents, goal trigger, sound generator
 
+    // The writer of a component whose record is empty: a field in the source is an error.
+    void NoRecord(RecordWriter& w, const nlohmann::json& fields, const std::string& where);
+
     // The sound table after "aiSounds" (player and agent records): the count, then per entry the
     // unused name, the file and the state word. `sounds` is the source's list.
     void WriteSoundEntries(RecordWriter& w, const nlohmann::json& sounds, const std::string& where);
