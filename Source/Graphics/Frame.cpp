@@ -54,7 +54,7 @@ namespace
 
 void GraphicsEngine::Update(float dt)
 {
-    // 1. The camera's view and projection.
+    // Without a camera there is no frame at all: nothing is cleared or presented.
     CameraMan* cameras = GetCameraMan();
     Camera* camera = cameras ? cameras->GetActiveCamera() : nullptr;
     if (!camera)

@@ -83,10 +83,11 @@ namespace Builder
             throw BuildError(where, "unknown pattern \"" + pattern + "\"");
         }
 
-        Image Pattern(const json& spec, const std::string& where)
+        // A 64 x 64 texture from its source: { "pattern": ..., "colour": [r, g, b] }.
+        Image Pattern(const json& texture, const std::string& where)
         {
-            const std::string pattern = FieldString(spec, "pattern", where);
-            const Vec3 colour = FieldVec3(spec, "colour", where);
+            const std::string pattern = FieldString(texture, "pattern", where);
+            const Vec3 colour = FieldVec3(texture, "colour", where);
             const uint32_t size = 64;
             Image image(size, size);
             for (uint32_t y = 0; y < size; ++y)
