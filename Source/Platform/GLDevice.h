@@ -127,10 +127,10 @@ namespace Platform::GL
         void ApplyRenderStates();
         Program* ChooseProgram(bool pretransformed);
         void ApplySamplers();
-        void BindTextures(Program* program, bool fixedFunction);
+        void BindTextures();
         // Points every attribute at its stream; false when an element's stream has no buffer or
-        // the draw would read past a buffer's end (vertices counts what the draw reads).
-        // False when a stream is missing or too short for the vertices read; `report` says so on stderr.
+        // the draw would read past a buffer's end (vertices counts what the draw reads), which
+        // `report` also says on stderr.
         bool BindVertexInput(VertexDeclaration& decl, UINT vertices, bool user, UINT userStride, bool report = true);
         GLuint FramebufferFor(const std::array<Surface*, 4>& targets);
         bool IsBoundTarget(const Texture* texture) const;

@@ -211,7 +211,7 @@ namespace Platform::GL
         }
     }
 
-    void Device::BindTextures(Program*, bool)
+    void Device::BindTextures()
     {
         // A texture that is also a target being drawn would be read and written at once; it reads
         // as the stand-in instead. An empty stage reads as the stand-in too.
@@ -327,7 +327,7 @@ namespace Platform::GL
             glUniform1f(m_fixedAlphaRef, float(m_renderStates[D3DRS_ALPHAREF] & 0xFF));
         }
         ApplySamplers();
-        BindTextures(program, fixed);
+        BindTextures();
 
         const bool user = userVertices != nullptr;
         UINT reads = startVertex + count;

@@ -69,10 +69,10 @@ namespace GUI
             std::printf("%s\n", e.getMessage().c_str());
             return;
         }
-        StartGui(width, height);
+        StartGui();
     }
 
-    void UIManager::StartGui(float, float)
+    void UIManager::StartGui()
     {
         // The library's own copy of every error on standard error would double ours.
         CEGUI::Exception::setStdErrEnabled(false);

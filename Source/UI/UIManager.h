@@ -85,7 +85,7 @@ namespace GUI
         void GetMouseCursor(float& x, float& y) const override;
 
     private:
-        void StartGui(float width, float height);
+        void StartGui();
         void Append(std::unique_ptr<UIScreen> screen, ScreenId id);
 
         std::vector<std::unique_ptr<UIScreen>> m_screens;
