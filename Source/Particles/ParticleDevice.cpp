@@ -11,8 +11,6 @@ namespace Particles
 {
     namespace
     {
-        constexpr uint32_t SpriteVertexFormat = 3;
-
         std::function<IDirect3DDevice9*()>& Source()
         {
             static std::function<IDirect3DDevice9*()> source;

@@ -3,6 +3,7 @@
 
 #include "Particles/ParticleManager.h"
 
+#include "Particles/ParticleDevice.h"
 #include "Particles/ParticleDrawBuffer.h"
 #include "Particles/ParticleShared.h"
 
@@ -22,10 +23,8 @@ namespace Particles
         D3DXMATRIX identity;
         D3DXMatrixIdentity(&identity);
         device->SetTransform(D3DTS_WORLD, &identity);
-        DWORD zEnable = 0, zWrite = 0, alphaBlend = 0;
-        device->GetRenderState(D3DRS_ZENABLE, &zEnable);
-        device->GetRenderState(D3DRS_ZWRITEENABLE, &zWrite);
-        device->GetRenderState(D3DRS_ALPHABLENDENABLE, &alphaBlend);
+        SavedRenderStates<3> saved{{D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_ALPHABLENDENABLE}};
+        saved.Save(device);
         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
         device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
         // The kinds choose their blend factors; blending itself is switched on here so they
@@ -58,8 +57,6 @@ namespace Particles
         }
         Shared().drawingSystem = nullptr;
 
-        device->SetRenderState(D3DRS_ZENABLE, zEnable);
-        device->SetRenderState(D3DRS_ZWRITEENABLE, zWrite);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, alphaBlend);
+        saved.Restore(device);
     }
 }

@@ -1,5 +1,6 @@
 #include "Particles/SpriteParticleSystem.h"
 
+#include "Particles/ParticleDevice.h"
 #include "Particles/ParticleDrawBuffer.h"
 #include "Particles/ParticleShared.h"
 #include "Particles/ParticleVertices.h"
@@ -16,12 +17,10 @@ namespace Particles
 {
     namespace
     {
-        constexpr uint32_t SpriteVertexFormat = 3;
         IDirect3DTexture9* g_texture = nullptr;
         // The alpha test as the frame had it before the sprites changed it.
-        DWORD g_savedAlphaFunc = D3DCMP_ALWAYS;
-        DWORD g_savedAlphaRef = 0;
-        DWORD g_savedAlphaTest = FALSE;
+        SavedRenderStates<3> g_savedAlphaTest{{D3DRS_ALPHAFUNC, D3DRS_ALPHAREF, D3DRS_ALPHATESTENABLE},
+                                              {D3DCMP_ALWAYS, 0, FALSE}};
     }
 
     IDirect3DTexture9* SpriteParticleSystem::GetTexture() { return g_texture; }
@@ -105,9 +104,7 @@ namespace Particles
             device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
             device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
             device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-            device->GetRenderState(D3DRS_ALPHAFUNC, &g_savedAlphaFunc);
-            device->GetRenderState(D3DRS_ALPHAREF, &g_savedAlphaRef);
-            device->GetRenderState(D3DRS_ALPHATESTENABLE, &g_savedAlphaTest);
+            g_savedAlphaTest.Save(device);
             device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
             device->SetRenderState(D3DRS_ALPHAREF, 1);
             device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
@@ -125,9 +122,7 @@ namespace Particles
         if (IDirect3DDevice9* device = Shared().device)
         {
             device->SetTexture(0, nullptr);
-            device->SetRenderState(D3DRS_ALPHAFUNC, g_savedAlphaFunc);
-            device->SetRenderState(D3DRS_ALPHAREF, g_savedAlphaRef);
-            device->SetRenderState(D3DRS_ALPHATESTENABLE, g_savedAlphaTest);
+            g_savedAlphaTest.Restore(device);
         }
     }
 
