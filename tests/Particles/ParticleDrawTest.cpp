@@ -197,27 +197,21 @@ TEST_P(ParticleDraw, TheFrameStatesAreGivenBack)
 {
     Add(new SpriteParticleSystem(D3DXVECTOR3(0, 0, 100), 0, "white"));
     Add(new QuadParticleSystem(D3DXVECTOR3(0, 0, 100), 0, "red"));
-    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHAREF, 77);
-    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_LESS);
+    // The frame's states, each one the particles change while they draw.
+    const std::pair<D3DRENDERSTATETYPE, DWORD> frameStates[] = {
+        {D3DRS_ZENABLE, D3DZB_FALSE},   {D3DRS_ZWRITEENABLE, FALSE}, {D3DRS_ALPHABLENDENABLE, FALSE},
+        {D3DRS_ALPHATESTENABLE, FALSE}, {D3DRS_ALPHAREF, 77},        {D3DRS_ALPHAFUNC, D3DCMP_LESS},
+    };
+    for (const auto& [state, value] : frameStates)
+        device->SetRenderState(state, value);
     Frame();
     Frame();
-    DWORD v = 0;
-    device->GetRenderState(D3DRS_ZENABLE, &v);
-    EXPECT_EQ(v, DWORD(D3DZB_FALSE));
-    device->GetRenderState(D3DRS_ZWRITEENABLE, &v);
-    EXPECT_EQ(v, DWORD(FALSE));
-    device->GetRenderState(D3DRS_ALPHABLENDENABLE, &v);
-    EXPECT_EQ(v, DWORD(FALSE));
-    device->GetRenderState(D3DRS_ALPHATESTENABLE, &v);
-    EXPECT_EQ(v, DWORD(FALSE));
-    device->GetRenderState(D3DRS_ALPHAREF, &v);
-    EXPECT_EQ(v, 77u);
-    device->GetRenderState(D3DRS_ALPHAFUNC, &v);
-    EXPECT_EQ(v, DWORD(D3DCMP_LESS));
+    for (const auto& [state, value] : frameStates)
+    {
+        DWORD v = 0;
+        device->GetRenderState(state, &v);
+        EXPECT_EQ(v, value) << "render state " << state;
+    }
     IDirect3DBaseTexture9* texture = nullptr;
     device->GetTexture(0, &texture);
     EXPECT_EQ(texture, nullptr);
