@@ -95,34 +95,31 @@ void GraphicsEngine::DownSample()
     BloomDraw("DownSamplePass");
 }
 
+void GraphicsEngine::BlurPass(Target destination, Target source, float texels, const char* weights,
+                              const char* offsets, const char* technique)
+{
+    BloomSetup(destination);
+    m_device->SetTexture(0, m_textures[source]);
+    ID3DXEffect* fx = GetEffect();
+    float weightValues[9], offsetValues[9];
+    GaussianWeights(gaussianAmplitude, gaussianDeviation, weightValues);
+    for (int i = 0; i < 9; ++i)
+        offsetValues[i] = static_cast<float>(i - 4) / texels;
+    fx->SetFloatArray(weights, weightValues, 9);
+    fx->SetFloatArray(offsets, offsetValues, 9);
+    BloomDraw(technique);
+}
+
 void GraphicsEngine::HorizontalBlur()
 {
-    BloomSetup(EighthB);
-    m_device->SetTexture(0, m_textures[EighthA]);
-    ID3DXEffect* fx = GetEffect();
-    float weights[9], offsets[9];
-    GaussianWeights(gaussianAmplitude, gaussianDeviation, weights);
-    const float w = static_cast<float>(m_destinationDesc.Width);
-    for (int i = 0; i < 9; ++i)
-        offsets[i] = static_cast<float>(i - 4) / w;
-    fx->SetFloatArray("HBloomWeights", weights, 9);
-    fx->SetFloatArray("HBloomOffsets", offsets, 9);
-    BloomDraw("HorizBlur");
+    const float width = static_cast<float>(m_destinationDesc.Width);
+    BlurPass(EighthB, EighthA, width, "HBloomWeights", "HBloomOffsets", "HorizBlur");
 }
 
 void GraphicsEngine::VerticalBlur()
 {
-    BloomSetup(EighthC);
-    m_device->SetTexture(0, m_textures[EighthB]);
-    ID3DXEffect* fx = GetEffect();
-    float weights[9], offsets[9];
-    GaussianWeights(gaussianAmplitude, gaussianDeviation, weights);
-    const float h = static_cast<float>(m_destinationDesc.Height);
-    for (int i = 0; i < 9; ++i)
-        offsets[i] = static_cast<float>(i - 4) / h;
-    fx->SetFloatArray("VBloomWeights", weights, 9);
-    fx->SetFloatArray("VBloomOffsets", offsets, 9);
-    BloomDraw("VertBlur");
+    const float height = static_cast<float>(m_destinationDesc.Height);
+    BlurPass(EighthC, EighthB, height, "VBloomWeights", "VBloomOffsets", "VertBlur");
 }
 
 void GraphicsEngine::LuminanceDownSample()

@@ -179,6 +179,10 @@ private:
     void ReleaseTargets();
     void BloomSetup(Target destination);
     void BloomDraw(const char* technique);
+    // One direction of the nine-tap blur: taps one texel apart across `texels` (the target's
+    // width or height), with the effect's weight and offset arrays of that direction.
+    void BlurPass(Target destination, Target source, float texels, const char* weights, const char* offsets,
+                  const char* technique);
 
     HWND m_hwnd;
     std::unique_ptr<Engine::IComponentContainer> m_ownContainer; // only when there is no factory
