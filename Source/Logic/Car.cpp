@@ -1,7 +1,7 @@
 #include "Logic/Car.h"
 
 #include "Logic/Agent.h"
-#include "Logic/BehaviourBody.h"
+#include "Logic/BodyFacts.h"
 #include "Logic/GameLogic.h"
 #include "Logic/Movement.h"
 

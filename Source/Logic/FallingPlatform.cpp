@@ -1,6 +1,6 @@
 #include "Logic/FallingPlatform.h"
 
-#include "Logic/BehaviourBody.h"
+#include "Logic/BodyFacts.h"
 #include "Logic/Movement.h"
 #include "Logic/Services.h"
 

@@ -1,7 +1,7 @@
 #include "Logic/PlayerComponent.h"
 
 #include "Logic/AgentState.h"
-#include "Logic/PlayerBody.h"
+#include "Logic/BodyFacts.h"
 #include "Logic/PlayerInput.h"
 #include "Logic/Services.h"
 

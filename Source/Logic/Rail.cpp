@@ -1,6 +1,6 @@
 #include "Logic/Rail.h"
 
-#include "Logic/BehaviourBody.h"
+#include "Logic/BodyFacts.h"
 #include "Logic/PlayerComponent.h"
 #include "Logic/RideVectors.h"
 

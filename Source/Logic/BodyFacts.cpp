@@ -1,4 +1,4 @@
-#include "Logic/BehaviourBody.h"
+#include "Logic/BodyFacts.h"
 
 #include "Physics/Body.h"
 #include "Physics/Primitive.h"
@@ -32,5 +32,15 @@ namespace Logic
         body->m_rotations[1] = Physics::AxisAngle{D3DXVECTOR3(0.0f, 0.0f, 0.0f), 0.0f};
         body->m_rotations[2] = Physics::AxisAngle{D3DXVECTOR3(0.0f, 0.0f, 0.0f), 0.0f};
         body->SetOrientation();
+    }
+
+    PlayerBodyState ReadPlayerBody(const Engine::Object& object)
+    {
+        PlayerBodyState state;
+        const auto* body = object.GetComponentAs<Physics::Body>(Physics::BodyFamily());
+        state.present = body != nullptr;
+        // A body that is not the player's has no contact state: no grace.
+        state.grace = body && body->m_playerState && body->m_playerState->grace;
+        return state;
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
-// What behaviours read of and do to a level object's physics body.
+// What game logic reads of and does to a level object's physics body, so that only this file
+// reaches into the physics system's classes.
 //
 // The rail measures the player and itself by their first collision shapes, the falling platform
-// scales its motion by its own, and a car turns its body toward the next point of its road.
+// scales its motion by its own, a car turns its body toward the next point of its road, and the
+// player component reads its body's contact grace.
 
 #include "Platform/Math.h"
 
@@ -27,4 +29,12 @@ namespace Logic
     // then its SetOrientation, which turns the body only (the object's axes stay). Nothing
     // without a body.
     void TurnBodyAboutVertical(Engine::Object& object, float angle);
+
+    struct PlayerBodyState
+    {
+        bool present = false; // the object has a physics body
+        bool grace = false;   // its player contact state's grace flag (false without one)
+    };
+
+    PlayerBodyState ReadPlayerBody(const Engine::Object& object);
 }
