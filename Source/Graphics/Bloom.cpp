@@ -129,16 +129,13 @@ void GraphicsEngine::LuminanceDownSample()
         IDirect3DSurface9* surface = nullptr;
         if (destination && FAILED(destination->GetSurfaceLevel(0, &surface)))
             surface = nullptr;
-        if (surface)
-        {
-            m_device->SetRenderTarget(0, surface);
-            m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
-        }
-        // Without a surface the pass would draw into whatever target came before: skip the draw.
-        if (surface)
-            BloomDraw(technique);
-        if (surface)
-            surface->Release();
+        // Without a surface the pass would draw into whatever target came before: no draw.
+        if (!surface)
+            return;
+        m_device->SetRenderTarget(0, surface);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+        BloomDraw(technique);
+        surface->Release();
     };
 
     m_device->SetTexture(0, m_textures[LightTarget]);
