@@ -14,11 +14,7 @@ namespace GUI
         constexpr double kShowSeconds = 10.0;
     }
 
-    LogoScreen::~LogoScreen()
-    {
-        if (m_keyConnection.isValid())
-            m_keyConnection->disconnect();
-    }
+    LogoScreen::~LogoScreen() { DropConnection(m_keyConnection); }
 
     void LogoScreen::Load()
     {
@@ -38,8 +34,7 @@ namespace GUI
         background->activate();
         SetImage(background, m_look.imageset, "full_image");
 
-        if (m_keyConnection.isValid())
-            m_keyConnection->disconnect();
+        DropConnection(m_keyConnection);
         m_keyConnection = SubscribeButton(background, &m_skip, "KeyDown");
         SubscribeButton(background, &m_skip, "MouseButtonDown");
 
@@ -49,9 +44,7 @@ namespace GUI
     void LogoScreen::Unload()
     {
         DestroyLayout(m_root);
-        if (m_keyConnection.isValid())
-            m_keyConnection->disconnect();
-        m_keyConnection = CEGUI::Event::Connection();
+        DropConnection(m_keyConnection);
         if (m_timer && !m_timer->IsStopped())
             m_timer->Stop();
     }

@@ -33,6 +33,14 @@ namespace GUI
     };
     inline constexpr int kScreenCount = 10;
 
+    // Disconnects a kept subscription, if there is one, and forgets it.
+    inline void DropConnection(CEGUI::Event::Connection& connection)
+    {
+        if (connection.isValid())
+            connection->disconnect();
+        connection = CEGUI::Event::Connection();
+    }
+
     // A button whose subscription the screen keeps: the connection and the flag its user data points at.
     struct ButtonSlot
     {
@@ -40,12 +48,7 @@ namespace GUI
         bool m_clicked = false;
 
         // Drops the stored subscription, if any.
-        void Release()
-        {
-            if (m_connection.isValid())
-                m_connection->disconnect();
-            m_connection = CEGUI::Event::Connection();
-        }
+        void Release() { DropConnection(m_connection); }
     };
 
     // What a confirmation button calls: a function taking the screen it belongs to.
