@@ -74,8 +74,7 @@ void GraphicsEngine::Update(float dt)
     if (CheckDevice())
         return;
 
-    std::vector<GraphicsComponent*> renderList;
-    BuildRenderList(renderList);
+    BuildRenderList(m_renderList);
 
     if (!m_firstFrameDone)
     {
@@ -137,14 +136,14 @@ void GraphicsEngine::Update(float dt)
         m_frameLights->Empty();
 
         ModelData* drawnBefore = nullptr;
-        for (GraphicsComponent* component : renderList)
+        for (GraphicsComponent* component : m_renderList)
         {
             bool stopped = false;
             GeometryPass(component, dt, view, projection, drawnBefore, stopped);
             if (stopped)
                 return; // the device went bad: no EndScene, no Present
         }
-        for (GraphicsComponent* component : renderList)
+        for (GraphicsComponent* component : m_renderList)
             if (auto* model = dynamic_cast<Model*>(component))
                 for (auto& record : model->m_modelData)
                     if (record->m_diffuseBound)

@@ -195,6 +195,7 @@ private:
     std::unique_ptr<DeviceTools> m_deviceTools;
     std::unique_ptr<EffectsManager> m_effects;
     ComponentList* m_currentComponents = nullptr;
+    std::vector<GraphicsComponent*> m_renderList; // this frame's, kept so a frame allocates no list
     std::unique_ptr<LightManager> m_frameLights;
     uint32_t m_pendingWidth = 0;
     uint32_t m_pendingHeight = 0;

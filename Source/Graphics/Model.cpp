@@ -175,10 +175,10 @@ void Model::SetBoneMatrices(IDirect3DDevice9* device, ID3DXEffect* effect)
         const std::vector<D3DXMATRIX>& posed = controller.GetPosedMatrices();
         if (skeleton)
         {
-            std::vector<D3DXMATRIX> skinning(skeleton->m_bones.size());
-            for (size_t i = 0; i < skinning.size() && i < posed.size(); ++i)
-                D3DXMatrixMultiply(&skinning[i], &skeleton->m_bones[i].inverseBind, &posed[i]);
-            effect->SetMatrixArray("aBoneMatrices", skinning.data(), static_cast<UINT>(skinning.size()));
+            m_skinning.assign(skeleton->m_bones.size(), D3DXMATRIX());
+            for (size_t i = 0; i < m_skinning.size() && i < posed.size(); ++i)
+                D3DXMatrixMultiply(&m_skinning[i], &skeleton->m_bones[i].inverseBind, &posed[i]);
+            effect->SetMatrixArray("aBoneMatrices", m_skinning.data(), static_cast<UINT>(m_skinning.size()));
         }
         effect->SetTechnique("Animated");
     }

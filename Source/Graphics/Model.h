@@ -58,6 +58,9 @@ public:
     std::string m_fileKey;     // e.g. "lamp.bin"
     int32_t m_distanceCull = 0;
     D3DXMATRIX m_lastRotation; // the renderer's, for the player's ribbons
+
+private:
+    std::vector<D3DXMATRIX> m_skinning; // SetBoneMatrices' work space, kept so a frame allocates nothing
 };
 
 // The message a record's model file gets when it is malformed (also written to standard error).
