@@ -154,6 +154,7 @@ namespace Platform::GL
         std::vector<Sampler> m_samplers;
         std::vector<ProgramChunk> m_samplerChunk;
         std::vector<PassTexture> m_passTextures;
+        std::vector<GLint> m_ints; // Upload's integer copy of a parameter, kept so a draw allocates nothing
         std::size_t m_current = 0;
         unsigned m_clock = 0;
         bool m_begun = false, m_inPass = false;
@@ -319,7 +320,6 @@ namespace Platform::GL
         if (!linked.program)
             return;
         m_device.Cache().UseProgram(linked.program->Id());
-        std::vector<GLint> ints;
         for (Binding& b : linked.bindings)
         {
             const Parameter& p = m_parameters[b.parameter];
@@ -330,13 +330,13 @@ namespace Platform::GL
             const float* v = p.values.data();
             if (IsIntegerType(p.type))
             {
-                ints.assign(p.values.begin(), p.values.end());
+                m_ints.assign(p.values.begin(), p.values.end());
                 switch (p.components)
                 {
-                case 1: glUniform1iv(b.location, n, ints.data()); break;
-                case 2: glUniform2iv(b.location, n, ints.data()); break;
-                case 3: glUniform3iv(b.location, n, ints.data()); break;
-                default: glUniform4iv(b.location, n, ints.data()); break;
+                case 1: glUniform1iv(b.location, n, m_ints.data()); break;
+                case 2: glUniform2iv(b.location, n, m_ints.data()); break;
+                case 3: glUniform3iv(b.location, n, m_ints.data()); break;
+                default: glUniform4iv(b.location, n, m_ints.data()); break;
                 }
                 continue;
             }
