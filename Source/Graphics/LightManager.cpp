@@ -36,7 +36,6 @@ void LightManager::AddLight(Light light)
         light.volume = m_volume;
         m_lights.push_back(light);
     }
-    m_count = static_cast<int32_t>(m_lights.size());
 }
 
 void LightManager::Clear()
@@ -44,14 +43,9 @@ void LightManager::Clear()
     ReleaseVolume();
     m_lights.clear();
     m_lights.shrink_to_fit();
-    m_count = 0;
 }
 
-void LightManager::Empty()
-{
-    m_lights.clear();
-    m_count = 0;
-}
+void LightManager::Empty() { m_lights.clear(); }
 
 void LightManager::ReleaseVolume()
 {

@@ -53,10 +53,9 @@ public:
 
     const std::vector<Light>& Lights() const { return m_lights; }
     ID3DXMesh* Volume() const { return m_volume; }
-    int32_t Count() const { return m_count; }
+    int32_t Count() const { return static_cast<int32_t>(m_lights.size()); }
 
 private:
     std::vector<Light> m_lights;
-    int32_t m_count = 0;
     ID3DXMesh* m_volume = nullptr;
 };
