@@ -66,8 +66,6 @@ GraphicsEngine::GraphicsEngine(HWND hwnd, IRendererWindow* window)
 {
     m_deviceTools = std::make_unique<DeviceTools>();
     m_effects = std::make_unique<EffectsManager>();
-    numSamples = 1.0f;
-    m_firstFrameDone = false;
 
     auto* container = new Engine::ComponentContainer<GraphicsComponent, ComponentList>("GraphicsContainer", this,
                                                                                         &m_currentComponents);

@@ -42,7 +42,6 @@ namespace GUI
                 ReportGuiError("Loading.imageset", e);
             }
         }
-        m_loaded = false;
         Engine::Listen(this, &LoadingScreen::OnLevelState, Engine::LevelState::Type);
     }
 

@@ -29,7 +29,6 @@ namespace GUI
                 ReportGuiError("menu_bg.jpg", e);
             }
         }
-        m_musicKey = -1;
     }
 
     MainMenuScreen::~MainMenuScreen()
