@@ -106,7 +106,19 @@ namespace Logic
             UpdateAudioListener();
         UpdateComponents();
         if (m_playerComponent)
+        {
             m_playerComponent->Update(dt);
+            // A jump spares the player the lethal things it brushes in the air, not the lethal
+            // ground it lands on: the landing that ends the jump kills while such a contact is open.
+            if (m_playerComponent && m_playerComponent->LandedThisUpdate() && m_playerComponent->m_lethalContacts > 0)
+                RequestRespawn();
+        }
+    }
+
+    void GameLogic::RequestRespawn()
+    {
+        Engine::Send<Engine::FactoryCleanEvent>(std::string(), 1);
+        m_triggers.Clear();
     }
 
     bool GameLogic::AddComponent(Engine::IComponent* component)
@@ -174,16 +186,18 @@ namespace Logic
         PlayerComponent& player = *m_playerComponent;
         player.m_contactNormal = D3DXVECTOR3(vector[0], vector[1], vector[2]);
 
-        // Lethal on contact and on its end alike, but never during a jump.
-        if (!player.m_jumping)
+        // Lethal on contact and on its end alike, but never during a jump. The open lethal
+        // contacts are counted for the landing that ends a jump.
+        Engine::Factory* factory = Engine::GetFactory();
+        const Agent* agent = factory ? AgentOf(factory->GetObject(otherId)) : nullptr;
+        if (agent && agent->m_lethal)
         {
-            Engine::Factory* factory = Engine::GetFactory();
-            const Agent* agent = factory ? AgentOf(factory->GetObject(otherId)) : nullptr;
-            if (agent && agent->m_lethal)
-            {
-                Engine::Send<Engine::FactoryCleanEvent>(std::string(), 1);
-                m_triggers.Clear();
-            }
+            if (began)
+                ++player.m_lethalContacts;
+            else if (player.m_lethalContacts > 0)
+                --player.m_lethalContacts;
+            if (!player.m_jumping)
+                RequestRespawn();
         }
 
         if (vector[1] >= kFloorNormalY)

@@ -4,7 +4,8 @@
 // It files the game-logic component kinds with the factory, keeps the player component apart from
 // the other logic components, and turns the collision events of the physics step into the trigger
 // table (TriggerManager.h) and the player's ground contacts; a player touching a lethal agent
-// outside a jump asks the factory for a respawn at once, from inside the physics step. Every
+// outside a jump asks the factory for a respawn at once, from inside the physics step, and so does
+// the landing that ends a jump while a lethal contact is open (after the player's update). Every
 // running frame it aims the follow camera at the player, feeds the audio listener, updates every
 // logic component in list order and then the player component, whose forces go into the body at
 // the next physics step. It also keeps the pool of cars the traffic controllers hand out.
@@ -85,6 +86,7 @@ namespace Logic
         void UpdateComponents();
         void UpdateAudioListener();
         void OnPlayerContact(uint32_t otherId, bool began, const float vector[3]);
+        void RequestRespawn(); // asks the factory to respawn the player and clears the trigger table
 
         // Kept here only when there is no factory to own them.
         std::unique_ptr<Engine::IComponentContainer> m_ownContainer;

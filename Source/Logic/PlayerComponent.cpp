@@ -64,7 +64,9 @@ namespace Logic
         m_jumping = false;
         m_leftGround = false;
         m_groundContacts = 0;
+        m_lethalContacts = 0;
         m_graceFrames = 0;
+        m_landedNow = false;
         KillSparks();
     }
 
@@ -72,6 +74,7 @@ namespace Logic
     {
         m_elapsed += dt;
         m_jumpedNow = false;
+        m_landedNow = false;
         UpdateGround(dt);
         ApplyInput(dt);
         UpdateState();
@@ -93,6 +96,7 @@ namespace Logic
             {
                 m_jumping = false;
                 m_leftGround = false;
+                m_landedNow = true;
             }
             m_owner->m_airborne = false;
         }

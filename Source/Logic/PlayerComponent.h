@@ -8,10 +8,10 @@
 // draws and the sounds the voice plays, and steers two spark systems while the player grinds.
 // When the time runs out it shows the lose screen.
 //
-// Game logic writes m_groundContacts and m_contactNormal from the collision events (inside the
-// physics step); behaviours write m_state, m_previousState and the force; the factory's respawn
-// writes m_elapsed and m_yaw. Forces in game units (mass 100 players), angles in radians, times in
-// seconds.
+// Game logic writes m_groundContacts, m_lethalContacts and m_contactNormal from the collision
+// events (inside the physics step); behaviours write m_state, m_previousState and the force; the
+// factory's respawn writes m_elapsed and m_yaw. Forces in game units (mass 100 players), angles in
+// radians, times in seconds.
 //
 // The jump flag lasts from a jump until the player touches ground again after having left it: the
 // floor contact the jump starts from outlives the jump by a physics step, and clearing the flag on
@@ -52,8 +52,11 @@ namespace Logic
         void Update(float dt) override;
 
         float GetTimeLeft() const { return m_timeLimit - m_elapsed; }
+        // The last update ended a jump on the ground.
+        bool LandedThisUpdate() const { return m_landedNow; }
 
         int m_groundContacts = 0;
+        int m_lethalContacts = 0; // open contacts with lethal agents, counted during jumps too
         bool m_jumping = false;
         int m_graceFrames = 0;
         float m_jumpImpulse = 700000.0f;
@@ -83,5 +86,6 @@ namespace Logic
         void KillSparks();
 
         bool m_jumpedNow = false; // Jump ran in this update
+        bool m_landedNow = false; // UpdateGround ended a jump in this update
     };
 }

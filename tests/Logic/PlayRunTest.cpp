@@ -1,5 +1,5 @@
 // The player played through physics and logic on a builder-made level: a scripted input sequence
-// runs, jumps and lands the player, and walks it onto and off a lethal box.
+// runs, jumps and lands the player, lands it on a lethal box and brushes a lethal one in the air.
 
 #include "Logic/AgentState.h"
 #include "Logic/GameLogic.h"
@@ -35,14 +35,16 @@ namespace
     protected:
         // Floor top at y = 19.69; a lethal pad 4 high from z -190 to -270 on the path the player runs
         // (forward is -z at the start yaw); a wall to the player's right, from x = 90 on.
-        void LoadCourse()
+        void LoadCourse(std::vector<Builder::ObjectSource> extra = {})
         {
-            Load({
+            std::vector<Builder::ObjectSource> objects = {
                 Scaled(MakeObject("Floor", {0, 0, 0}, {Box(0, "CollisionBox")}), {200, 1, 200}),
                 MakeObject("Player", {0, 40, 0}, {PlayerSource(), Box(100, "PlayerCollisionBox", {5, 10, 5, 6, 11, 6})}),
                 MakeObject("Spikes", {0, 21.69f, -230}, {AgentSource(true), Box(0, "ExtentsDefinedBox", {400, 20, 400})}),
                 MakeObject("Wall", {100, 69.69f, 0}, {Box(0, "ExtentsDefinedBox", {100, 500, 1000})}),
-            });
+            };
+            objects.insert(objects.end(), extra.begin(), extra.end());
+            Load(objects);
             player = Find("Player");
             ASSERT_NE(player, nullptr);
             ASSERT_NE(Player(), nullptr);
@@ -146,7 +148,7 @@ TEST_F(PlayRun, AWallStopsTheRunAndIsNoGround)
     EXPECT_EQ(logic->m_triggers.Get(Id("Floor")), 1);
 }
 
-TEST_F(PlayRun, LethalLandingSparesTheJumpAndWalkingOffRespawns)
+TEST_F(PlayRun, LandingOnTheLethalPadEndsTheJumpAndRespawns)
 {
     LoadCourse();
     ASSERT_GT(UntilGrounded(120), 0);
@@ -159,39 +161,60 @@ TEST_F(PlayRun, LethalLandingSparesTheJumpAndWalkingOffRespawns)
     PressJump();
     ASSERT_TRUE(Player()->m_jumping);
 
-    // Land on the pad during the jump: no respawn. (The trigger box overlaps it first: value 2.)
+    // Whatever the jump touches on the way spares it; the landing on the pad's top does not.
     int frames = 0;
-    while (logic->m_triggers.Get(Id("Spikes")) != 1)
-    {
-        Frames(1);
-        ASSERT_FALSE(factory->IsRespawnPending()) << "frame " << frames;
-        ASSERT_LT(++frames, 200) << "never reached the pad";
-    }
-    EXPECT_GT(player->m_position.y, 30.0f) << "on top of the pad";
-    EXPECT_FALSE(Player()->m_jumping) << "landed";
-    EXPECT_FALSE(factory->IsRespawnPending());
-    Player()->m_elapsed = 100.0f;
-
-    // Run on and off its far edge: the contact ends outside a jump.
-    frames = 0;
     while (!factory->IsRespawnPending())
     {
-        Hold(kForward, 1);
-        ASSERT_LT(++frames, 120) << "never left the pad";
+        ASSERT_TRUE(Player()->m_jumping) << "frame " << frames;
+        Frames(1);
+        ASSERT_LT(++frames, 200) << "never landed on the pad";
     }
-    EXPECT_LT(player->m_position.z, -260.0f);
-    EXPECT_EQ(logic->m_triggers.Size(), 1u) << "the table was cleared by the request";
+    EXPECT_FALSE(Player()->m_jumping) << "the landing ended the jump";
+    EXPECT_EQ(Player()->m_lethalContacts, 1);
+    EXPECT_GT(player->m_position.y, 30.0f) << "on top of the pad";
+    EXPECT_LT(player->m_position.z, -190.0f);
+    EXPECT_EQ(logic->m_triggers.Size(), 0u) << "the table was cleared by the request";
+    Player()->m_elapsed = 100.0f;
 
-    Hold(kNone, 1); // the factory carries the respawn out; the velocity is kept, for one step here
+    // The factory carries the respawn out; the contact with the pad then ends, which asks for a
+    // second respawn at the same place.
+    Hold(kNone, 2);
     EXPECT_FALSE(factory->IsRespawnPending());
     EXPECT_NEAR(player->m_position.x, start.x, 1.0f);
     EXPECT_NEAR(player->m_position.z, start.z, 3.0f);
     EXPECT_GT(player->m_position.y, start.y + 25.0f) << "respawned above the checkpoint";
     EXPECT_EQ(Player()->m_elapsed, 0.0f + kDt);
     EXPECT_EQ(Player()->m_groundContacts, 0);
+    EXPECT_EQ(Player()->m_lethalContacts, 0);
 
     ASSERT_GT(UntilGrounded(120), 0);
     EXPECT_NEAR(player->m_position.y, start.y, 1.0f);
+}
+
+TEST_F(PlayRun, ALethalLampBrushedInTheAirSparesTheJump)
+{
+    // Hanging above the start, low enough for a standing jump to touch it with the head.
+    LoadCourse({MakeObject("Lamp", {0, 66, 0}, {AgentSource(true), Box(0, "ExtentsDefinedBox", {40, 20, 40})})});
+    ASSERT_GT(UntilGrounded(120), 0);
+    Hold(kNone, 5);
+    factory->SetCheckpoint(Id("Player"), -1.5707964f, 0.0);
+    PressJump();
+    ASSERT_TRUE(Player()->m_jumping);
+
+    bool touched = false;
+    int frames = 0;
+    while (Player()->m_jumping)
+    {
+        Frames(1);
+        touched = touched || Player()->m_lethalContacts > 0;
+        ASSERT_FALSE(factory->IsRespawnPending()) << "frame " << frames;
+        ASSERT_LT(++frames, 200) << "never landed";
+    }
+    EXPECT_TRUE(touched) << "the jump reached the lamp";
+    EXPECT_EQ(Player()->m_lethalContacts, 0) << "and left it before landing";
+    EXPECT_GT(Player()->m_groundContacts, 0);
+    Frames(5);
+    EXPECT_FALSE(factory->IsRespawnPending());
 }
 
 TEST_F(PlayRun, RunningIntoTheLethalPadRespawnsAtOnce)
