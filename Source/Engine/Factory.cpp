@@ -11,6 +11,7 @@
 #include "Platform/File.h"
 #include "Platform/System.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace Engine
@@ -20,7 +21,6 @@ namespace Engine
         constexpr int kListedTwiceLine = 120;
         constexpr float kHalfPi = 1.5707964f;
         constexpr float kCheckpointLift = 30.0f;
-        constexpr float kRespawnTimeMargin = 30.0f;
 
         SavedTransform SaveTransform(const Object& object)
         {
@@ -239,6 +239,12 @@ namespace Engine
         m_checkpoint.m_right = object->m_right;
         m_checkpoint.m_position = object->m_position;
         m_checkpoint.m_position.y += kCheckpointLift;
+        // The player respawned stands in its checkpoint's trigger, and the checkpoint, reset with
+        // everything else, records itself again with its timer counted from the respawn: the
+        // player's clock keeps that record from handing the next death the time back.
+        if (m_hooks.playerClock)
+            if (const float* elapsed = m_hooks.playerClock().m_elapsed)
+                time = std::max(time, static_cast<double>(*elapsed));
         m_checkpoint.m_time = time;
         m_checkpoint.m_yaw = yaw;
     }
@@ -351,9 +357,9 @@ namespace Engine
         if (m_hooks.playerClock)
         {
             const PlayerClock clock = m_hooks.playerClock();
-            const float t = static_cast<float>(m_checkpoint.m_time);
-            if (clock.m_timeLimit && clock.m_elapsed)
-                *clock.m_elapsed = *clock.m_timeLimit - t > kRespawnTimeMargin ? t : kRespawnTimeMargin;
+            // The time used when the checkpoint was reached, however little was left then.
+            if (clock.m_elapsed)
+                *clock.m_elapsed = static_cast<float>(m_checkpoint.m_time);
             if (clock.m_yaw)
                 *clock.m_yaw = m_checkpoint.m_yaw;
         }

@@ -15,6 +15,9 @@
 // (paused or not) before any system's Update: queued removals (which only deactivate an object),
 // then a level load, restart or respawn raised by a "Clean_Event" (OnClean).
 //
+// A respawn sets the player's clock back to the checkpoint's time and never gives back more:
+// dying is no way to win time.
+//
 // The systems above the engine core reach in through small hooks that they install: the user
 // interface shows its lose screen, game logic hands out the player's clock, the camera system
 // turns its current camera. A hook left empty is skipped.
@@ -100,6 +103,8 @@ namespace Engine
 
         // The object is deactivated at the next Update.
         void QueueRemoval(uint32_t id) { m_removalQueue.push_back(id); }
+        // The time is the seconds used when the checkpoint was reached; it is never taken lower
+        // than the player's own clock (a checkpoint's timer restarts with every respawn).
         void SetCheckpoint(uint32_t id, float yaw, double time);
         const Checkpoint& GetCheckpoint() const { return m_checkpoint; }
 

@@ -116,7 +116,8 @@ TEST_F(FactoryUpdate, CheckpointIsLiftedAndUnknownIdsChangeNothing)
 
 TEST_F(FactoryUpdate, RespawnAtCheckpointSetsClockYawAndCamera)
 {
-    struct Case { float limit; double time; float elapsed; } cases[] = {{300, 200, 200}, {300, 280, 30}, {300, 270, 30}};
+    // The checkpoint's time however little it left: a death never gives time back.
+    struct Case { float limit; double time; float elapsed; } cases[] = {{300, 200, 200}, {300, 280, 280}, {300, 299.5, 299.5f}};
     for (const Case& c : cases)
     {
         float limit = c.limit, elapsed = -1, yaw = 0, cameraYaw = 0;

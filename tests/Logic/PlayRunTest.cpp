@@ -5,6 +5,7 @@
 #include "Logic/GameLogic.h"
 #include "Logic/PlayerComponent.h"
 
+#include "BehaviourFixture.h"
 #include "LevelFixture.h"
 #include "PhysicsFixture.h"
 
@@ -13,6 +14,8 @@
 namespace
 {
     using LogicTest::AgentSource;
+    using LogicTest::AgentWith;
+    using LogicTest::MovementSource;
     using LogicTest::MakeObject;
     using LogicTest::PlayerSource;
 
@@ -183,7 +186,7 @@ TEST_F(PlayRun, LandingOnTheLethalPadEndsTheJumpAndRespawns)
     EXPECT_NEAR(player->m_position.x, start.x, 1.0f);
     EXPECT_NEAR(player->m_position.z, start.z, 3.0f);
     EXPECT_GT(player->m_position.y, start.y + 25.0f) << "respawned above the checkpoint";
-    EXPECT_EQ(Player()->m_elapsed, 0.0f + kDt);
+    EXPECT_EQ(Player()->m_elapsed, static_cast<float>(factory->GetCheckpoint().m_time) + kDt);
     EXPECT_EQ(Player()->m_groundContacts, 0);
     EXPECT_EQ(Player()->m_lethalContacts, 0);
 
@@ -230,4 +233,48 @@ TEST_F(PlayRun, RunningIntoTheLethalPadRespawnsAtOnce)
     }
     EXPECT_GT(player->m_position.z, -196.0f) << "at the pad's near side";
     EXPECT_LT(Player()->m_contactNormal.y, 0.7f) << "a side contact";
+}
+
+TEST_F(PlayRun, DeathsNeverGiveTheClockBack)
+{
+    // A checkpoint on the way to the pad, a little away from the start; a coin beyond it. The
+    // player respawned above the checkpoint falls back into its sphere.
+    LoadCourse({
+        MakeObject("Flag", {0, 30, -60}, {AgentWith({{"kind", "CheckPoint"}, {"respawnYaw", -1.5707964}}), Box(0, "TriggerSphere", {30})}),
+        MakeObject("Coin", {0, 30, -130}, {AgentWith({{"kind", "Collectible"}, {"spinRate", 3}, {"radius", 14}}), MovementSource(),
+                                           Box(0, "TriggerSphere", {24})}),
+    });
+    ASSERT_GT(UntilGrounded(120), 0);
+    Hold(kNone, 60);
+    int frames = 0;
+    while (factory->GetCheckpoint().m_id != Id("Player"))
+    {
+        Hold(kForward, 1);
+        ASSERT_LT(++frames, 200) << "the checkpoint was never reached";
+    }
+    const float leftAtCheckpoint = Player()->GetTimeLeft();
+    ASSERT_LT(leftAtCheckpoint, 298.0f);
+
+    for (int death = 1; death <= 3; ++death)
+    {
+        const float beforeCoin = Player()->m_elapsed;
+        frames = 0;
+        while (!factory->IsRespawnPending())
+        {
+            Hold(kForward, 1);
+            ASSERT_LT(++frames, 400) << "death " << death << ": never reached the pad";
+        }
+        EXPECT_TRUE(Find("Coin")->m_inactive) << "death " << death << ": the coin was picked up on the way";
+        EXPECT_LT(Player()->m_elapsed, beforeCoin + frames * kDt - 4.0f) << "death " << death << ": with its five seconds";
+
+        // The respawn, the pad's ended contact asking for another, and the fall back to the floor.
+        Hold(kNone, 1);
+        for (int settle = 0; settle < 10 && factory->IsRespawnPending(); ++settle)
+            Hold(kNone, 1);
+        ASSERT_FALSE(factory->IsRespawnPending());
+        EXPECT_LE(Player()->GetTimeLeft(), leftAtCheckpoint) << "death " << death;
+        EXPECT_FALSE(Find("Coin")->m_inactive) << "death " << death << ": the coin is back";
+        ASSERT_GT(UntilGrounded(120), 0);
+        EXPECT_LE(Player()->GetTimeLeft(), leftAtCheckpoint) << "death " << death;
+    }
 }
