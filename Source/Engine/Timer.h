@@ -23,8 +23,13 @@ public:
     double GetTime() const;
 
     bool IsStopped() const { return m_stopped; }
-    // Moves a stopped timer's stop time on by the given counter ticks (the paused frame's step).
-    void AdvanceStopTime(int64_t ticks) { m_stopTime += ticks; }
+    // Moves a stopped timer's stop time on by the given counter ticks (the paused frame's step). A
+    // running timer has no stop time to move: one set now would read as a frozen "now".
+    void AdvanceStopTime(int64_t ticks)
+    {
+        if (m_stopped)
+            m_stopTime += ticks;
+    }
     static int64_t Frequency() { return s_frequency; }
 
 private:

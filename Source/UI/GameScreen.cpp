@@ -110,7 +110,7 @@ namespace GUI
         }
         else if (FrameTimerStopped())
         {
-            Engine::Send<Engine::TimerEvent>();
+            SettleClock();
             PlayMode(services);
         }
     }
@@ -132,7 +132,7 @@ namespace GUI
         {
             if (m_lostControl)
                 m_lostControl->hide();
-            Engine::Send<Engine::TimerEvent>();
+            SettleClock();
             PlayMode(services);
             m_okClicked = false;
             HideCursor();
@@ -179,7 +179,7 @@ namespace GUI
             pause->disable();
         }
         Engine::Send<Engine::NotPauseEvent>();
-        Engine::Send<Engine::TimerEvent>();
+        SettleClock();
         PlayMode(m_manager->Services());
         m_manager->Services().ToggleAudioPause();
         HideCursor();
@@ -200,13 +200,11 @@ namespace GUI
         {
             CEGUI::Window* pause = PauseMenu();
             if (!pause->isEffectiveVisible())
-            {
                 m_manager->Services().ToggleAudioPause();
-                Engine::Send<Engine::TimerEvent>();
-            }
             pause->activate();
             pause->show();
             pause->enable();
+            SettleClock();
             ShowCursor();
         }
         catch (const CEGUI::Exception& e)
@@ -221,10 +219,21 @@ namespace GUI
         if (!m_active || !m_lostControl || m_lostControl->isEffectiveVisible())
             return true;
         m_lostControl->show();
-        Engine::Send<Engine::TimerEvent>();
+        SettleClock();
         MenuMode(m_manager->Services());
         ShowCursor();
         return true;
+    }
+
+    void GameScreen::SettleClock()
+    {
+        const CEGUI::Window* pause = PauseMenu();
+        const bool menuShows = pause && pause->isEffectiveVisible();
+        const bool popupShows = m_lostControl && m_lostControl->isEffectiveVisible();
+        if (menuShows || popupShows)
+            StopWorldClock();
+        else
+            RunWorldClock();
     }
 
     void GameScreen::ShowConfirm()

@@ -6,10 +6,11 @@
 // menu (Resume, Restart, Options, Controls, Credits, Quit), the quit confirmation and the
 // lost-controller popup.
 //
-// The world runs only while the frame timer runs, and every pause and resume here is an
-// Engine::TimerEvent, which toggles it; the audio pause is toggled alongside. The pause menu stops
-// the clock when it opens from hidden and starts it on Resume; the popup stops it when it opens and
-// starts it on Ok, each on its own. Leaving the screen from the pause menu (Options, Controls,
+// The world runs only while the frame timer runs, and it runs here exactly while neither the pause
+// menu nor the lost-controller popup shows: each of them, opening or closing, sets the clock to the
+// state that follows (never toggles it), so no order of Escape, popups and menus leaves it inverted
+// against them. The audio pause is toggled by the pause menu opening from hidden and by Resume.
+// Leaving the screen from the pause menu (Options, Controls,
 // Credits) records that the menu was showing, and the next Load shows it again without toggling
 // anything, so the world stays paused; leaving during play (win, lose) records that it was hidden,
 // and the next Load starts the clock if it is stopped.
@@ -54,6 +55,8 @@ namespace GUI
         static void QuitThunk(void* screen);
         static void HideConfirmThunk(void* screen);
         CEGUI::Window* PauseMenu() const;
+        // Stops the clock while the pause menu or the popup shows, runs it otherwise.
+        void SettleClock();
 
         CEGUI::Window* m_confirm = nullptr;
         CEGUI::Window* m_lostControl = nullptr;

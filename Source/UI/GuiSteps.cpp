@@ -5,6 +5,8 @@
 #include "UI/UIScreen.h"
 
 #include "Engine/Communications.h"
+#include "Engine/Globals.h"
+#include "Engine/Timer.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -139,6 +141,18 @@ namespace GUI
         services.SetCursorFree(false);
         services.SetRecentre(true);
     }
+
+    namespace
+    {
+        void SetWorldClock(bool running)
+        {
+            if (Engine::g_timer && Engine::g_timer->IsStopped() == running)
+                Engine::Send<Engine::TimerEvent>();
+        }
+    }
+
+    void StopWorldClock() { SetWorldClock(false); }
+    void RunWorldClock() { SetWorldClock(true); }
 
     void SendRestartRequest(IGameServices& services)
     {

@@ -74,6 +74,12 @@ namespace GUI
     void MenuMode(IGameServices& services);
     void PlayMode(IGameServices& services);
 
+    // The world's clock: stopped or running, whatever it was. Engine::TimerEvent toggles the frame
+    // timer, so it is sent only when the timer is not in the wanted state already (and not without
+    // a timer); no order of pauses, popups and menus can then leave it inverted.
+    void StopWorldClock();
+    void RunWorldClock();
+
     // The restart request: Engine::FactoryCleanEvent, mode 0, with the level record's file name.
     void SendRestartRequest(IGameServices& services);
 

@@ -86,7 +86,7 @@ namespace GUI
             services.StopAllSounds();
             m_manager->ChangeScreen(ScreenId::Game);
             m_manager->ChangeScreen(ScreenId::Credits);
-            Engine::Send<Engine::TimerEvent>();
+            StopWorldClock();
             MenuMode(services);
         }
         if (m_start.m_clicked)

@@ -28,7 +28,7 @@ namespace GUI
         SubscribeButton(Child(m_root, "Root/Exit"), &m_exitClicked, "MouseButtonDown");
         SubscribeButton(Child(m_root, "Root/Reestart"), &m_restartClicked, "MouseButtonDown");
 
-        Engine::Send<Engine::TimerEvent>();
+        StopWorldClock();
         MenuMode(services);
         services.StopAllSounds();
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The win and lose screens: one full-screen picture with two buttons, back to the main menu
-// ("Root/Exit") or play the level again ("Root/Reestart"). Showing either pauses the world (an
-// Engine::TimerEvent: the screens are shown while the world runs) and stops every sound. Both
+// ("Root/Exit") or play the level again ("Root/Reestart"). Showing either stops the world's clock
+// (StopWorldClock) and every sound. Both
 // buttons act on the mouse button going down, not on a completed click. The two screens are the
 // same code over different files.
 

@@ -104,3 +104,30 @@ TEST_F(FrameLoopTest, MissingSystemsAreSkippedWhilePaused)
     Engine::RunFrame(parts);
     EXPECT_EQ(g_calls, std::vector<std::string>{Call("input", 0)});
 }
+
+TEST_F(FrameLoopTest, AResumeInAPausedFramesInputStepGivesTheNextFramesTheirTime)
+{
+    // The input step resumes the clock (a pause request answered by a screen), as events do.
+    struct Resumer : Engine::ISystem
+    {
+        Timer* timer = nullptr;
+        void Update(float) override { timer->Resume(); }
+        bool AddComponent(Engine::IComponent*) override { return true; }
+        void RemoveComponent(Engine::IComponent*) override {}
+    };
+    Timer timer;
+    Resumer resumer;
+    resumer.timer = &timer;
+    Engine::FrameParts parts = Parts(timer);
+    parts.paused.input = &resumer;
+    Engine::RunFrame(parts);
+    ASSERT_FALSE(timer.IsStopped());
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        g_calls.clear();
+        now += 16;
+        Engine::RunFrame(parts);
+        EXPECT_EQ(g_calls.back(), Call("ui", 0.016f)) << "running frame " << frame;
+    }
+}

@@ -4,7 +4,16 @@
 
 #include "UI/GameScreen.h"
 
+#include "Engine/FrameLoop.h"
+#include "Engine/Globals.h"
+#include "Engine/System.h"
+#include "Engine/Timer.h"
+
 #include <CEGUI/CEGUI.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace UITest
 {
@@ -136,7 +145,7 @@ namespace UITest
         EXPECT_TRUE(services->recentre);
     }
 
-    TEST_F(GuiTest, PadLostWhilePausedRunsTheWorldBehindBothWindows)
+    TEST_F(GuiTest, PadLostWhilePausedKeepsTheWorldStoppedBehindBothWindows)
     {
         StartPlaying();
         Engine::Send<Engine::PauseEvent>();
@@ -144,10 +153,68 @@ namespace UITest
         Engine::Send<Engine::ControllerLost>();
         EXPECT_TRUE(Visible("Root/LostControl"));
         EXPECT_TRUE(Visible("Root/Pause"));
-        EXPECT_TRUE(WorldRunning()) << "the popup toggles the stopped clock on";
+        EXPECT_FALSE(WorldRunning());
         Click("Root/LostControl/Ok");
         Frame();
-        EXPECT_FALSE(WorldRunning());
+        EXPECT_FALSE(WorldRunning()) << "the pause menu still shows";
+        Click("Root/Pause/Resume");
+        Frame();
+        EXPECT_TRUE(WorldRunning());
+    }
+
+    // Escape while the popup shows, in the engine's frame order: the input step of a paused
+    // frame sends the pause request, the frame loop then moves the stopped clock on.
+    TEST_F(GuiTest, EscapeOverThePopupInAPausedFrameLeavesTheClockTrue)
+    {
+        struct Step : Engine::ISystem
+        {
+            std::function<void()> once;
+            std::vector<float> dts;
+            void Update(float dt) override
+            {
+                dts.push_back(dt);
+                if (once)
+                    std::exchange(once, nullptr)();
+            }
+            bool AddComponent(Engine::IComponent*) override { return true; }
+            void RemoveComponent(Engine::IComponent*) override {}
+        } input, world;
+
+        StartPlaying();
+        std::vector<Engine::ISystem*> running{&world, manager.get()};
+        Engine::FrameParts parts;
+        parts.timer = Engine::g_timer;
+        parts.events = Engine::EventManager::get();
+        parts.updateList = &running;
+        parts.paused.input = &input;
+        parts.paused.userInterface = manager.get();
+        const auto frame = [&] {
+            Advance(0.016);
+            Engine::RunFrame(parts);
+        };
+
+        frame();
+        Engine::Send<Engine::ControllerLost>();
+        ASSERT_FALSE(WorldRunning());
+        frame();
+        input.once = [] { Engine::Send<Engine::PauseEvent>(); };
+        frame();
+        EXPECT_TRUE(Visible("Root/Pause"));
+        EXPECT_FALSE(WorldRunning()) << "both windows show";
+
+        Click("Root/LostControl/Ok");
+        frame();
+        EXPECT_FALSE(WorldRunning()) << "the pause menu still shows";
+        Click("Root/Pause/Resume");
+        frame();
+        ASSERT_TRUE(WorldRunning());
+        world.dts.clear();
+        for (int i = 0; i < 4; ++i)
+            frame();
+        EXPECT_EQ(world.dts, std::vector<float>(4, 0.016f)) << "running frames measure their time";
+
+        Engine::Send<Engine::PauseEvent>();
+        EXPECT_FALSE(WorldRunning()) << "the next pause stops the world again";
     }
 
     TEST_F(GuiTest, NoPopupWhileTheGameScreenIsNotShown)
