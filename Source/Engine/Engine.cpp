@@ -130,6 +130,8 @@ namespace Engine
         parts.updateList = &m_systems;
         parts.paused = PausedSystems{g_input, g_editor, g_cameraMan, g_particleManager, g_audioEngine, g_graphicsEngine, g_userInterface};
         RunFrame(parts);
+        if (!m_quit)
+            m_pacer.WaitForNextFrame();
     }
 
     void CEngine::Shutdown()

@@ -10,12 +10,15 @@
 // fills the update list and ends the splash. The game starts paused: the timer is made stopped and
 // the user interface toggles it through the "Timer_Event".
 //
+// Each frame ends by waiting for its slot of 1/60 s (FramePacer.h), paused or not.
+//
 // Shut-down keeps the GL context alive until every system is deleted: the window object goes last,
 // and SDL ends after it.
 //
 // Without a main window there is nothing to draw into and no way to close the program, so the
 // entry point does not start it: it shows why and ends.
 
+#include "Engine/FramePacer.h"
 #include "Engine/System.h"
 
 #include <vector>
@@ -54,5 +57,6 @@ namespace Engine
         Platform::NativeWindow* m_hwnd = nullptr;
         bool m_quit = false;
         EventManager* m_eventManager = nullptr;
+        FramePacer m_pacer;
     };
 }

@@ -25,6 +25,16 @@ namespace Platform::GL
 
         Texture* AsTexture(IDirect3DBaseTexture9* texture) { return dynamic_cast<Texture*>(texture); }
         Surface* AsSurface(IDirect3DSurface9* surface) { return dynamic_cast<Surface*>(surface); }
+
+        // Asks for the presentation interval (1: wait for vertical sync, 0: none) and answers what
+        // the driver granted. Some grant none (GLX under Xvfb), which is no fault: the frame loop's
+        // cap paces the frames either way.
+        UINT SetSwapInterval(UINT wanted)
+        {
+            if (SDL_GL_SetSwapInterval(int(wanted)) == 0)
+                return wanted;
+            return UINT(std::max(SDL_GL_GetSwapInterval(), 0));
+        }
     }
 
     // ---- creation ----
@@ -97,8 +107,7 @@ namespace Platform::GL
         m_cache.UseProgram(m_fixed->Id());
         glUniform1i(m_fixed->Location("uTw_Texture0"), 0);
 
-        m_swapInterval = params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
-        SDL_GL_SetSwapInterval(int(m_swapInterval));
+        m_swapInterval = SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
 
         m_backBuffer = new Texture(*this, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, false);
         if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0)
@@ -232,8 +241,7 @@ namespace Platform::GL
             params->BackBufferFormat = D3DFMT_X8R8G8B8;
         if (!AllocateBackBuffer(params->BackBufferWidth, params->BackBufferHeight))
             return D3DERR_INVALIDCALL;
-        m_swapInterval = params->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
-        SDL_GL_SetSwapInterval(int(m_swapInterval));
+        m_swapInterval = SetSwapInterval(params->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
         // As on Direct3D, a reset puts every state back to its default.
         ResetStates();
         return D3D_OK;

@@ -142,7 +142,7 @@ namespace Platform::GL
 
         bool m_clipFallback = false;
         bool m_frameBlitted = false;
-        UINT m_swapInterval = 1;
+        UINT m_swapInterval = 1; // as the driver granted it
 
         StateCache m_cache;
         GLuint m_vao = 0, m_upBuffer = 0, m_standIn = 0, m_depth = 0;
