@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -104,13 +106,48 @@ namespace Platform
             bool m_acquired = false;
         };
 
+        // Presses seen in SDL's events since the last read. SDL's device state shows only how a key
+        // or button stands when it is read, so a tap that began and ended between two reads (shorter
+        // than a frame) would be lost; each press is reported held in the read after it, once.
+        // SDL calls the watch from whichever thread posts the event, hence the atomics.
+        template <size_t N>
+        class PressLatch
+        {
+        public:
+            void Set(size_t i)
+            {
+                if (i < N)
+                    m_pressed[i].store(true, std::memory_order_relaxed);
+            }
+            bool Take(size_t i) { return i < N && m_pressed[i].exchange(false, std::memory_order_relaxed); }
+            void Clear()
+            {
+                for (auto& p : m_pressed)
+                    p.store(false, std::memory_order_relaxed);
+            }
+
+        private:
+            std::array<std::atomic<bool>, N> m_pressed{};
+        };
+
         class SdlKeyboard final : public SdlDevice
         {
         public:
-            SdlKeyboard() : SdlDevice(DataFormat::Keyboard) {}
+            SdlKeyboard() : SdlDevice(DataFormat::Keyboard) { SDL_AddEventWatch(&SdlKeyboard::Watch, this); }
+            ~SdlKeyboard() override { SDL_DelEventWatch(&SdlKeyboard::Watch, this); }
 
         private:
+            static int SDLCALL Watch(void* self, SDL_Event* e)
+            {
+                if (e->type == SDL_KEYDOWN && !e->key.repeat && e->key.keysym.scancode >= 0)
+                    static_cast<SdlKeyboard*>(self)->m_taps.Set(size_t(e->key.keysym.scancode));
+                return 0;
+            }
+
             DWORD Size() const override { return kKeyboardStateSize; }
+
+            // Presses from before the acquisition are not this device's.
+            void OnAcquired() override { m_taps.Clear(); }
 
             void Read(void* data) override
             {
@@ -118,23 +155,45 @@ namespace Platform
                 std::memset(keys, 0, kKeyboardStateSize);
                 int count = 0;
                 const Uint8* state = SDL_GetKeyboardState(&count);
-                for (int sc = 0; sc < count && sc < kScancodeTableSize; ++sc)
-                    if (state[sc])
+                for (int sc = 0; sc < kScancodeTableSize; ++sc)
+                {
+                    const bool tapped = m_taps.Take(size_t(sc)); // taken for every key, so none is kept for later
+                    if ((sc < count && state[sc]) || tapped)
                         if (const uint8_t dik = DikFromScancode(sc))
                             keys[dik] = 0x80;
+                }
             }
+
+            PressLatch<kScancodeTableSize> m_taps;
         };
 
         class SdlMouse final : public SdlDevice
         {
         public:
-            SdlMouse() : SdlDevice(DataFormat::Mouse) {}
+            SdlMouse() : SdlDevice(DataFormat::Mouse) { SDL_AddEventWatch(&SdlMouse::Watch, this); }
+            ~SdlMouse() override { SDL_DelEventWatch(&SdlMouse::Watch, this); }
 
         private:
+            // SDL's buttons in the order of the state's four bytes.
+            static constexpr Uint8 kButtons[4] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
+
+            static int SDLCALL Watch(void* self, SDL_Event* e)
+            {
+                if (e->type == SDL_MOUSEBUTTONDOWN)
+                    for (size_t i = 0; i < 4; ++i)
+                        if (e->button.button == kButtons[i])
+                            static_cast<SdlMouse*>(self)->m_taps.Set(i);
+                return 0;
+            }
+
             DWORD Size() const override { return sizeof(DIMOUSESTATE); }
 
-            // Motion from before the acquisition is not this device's.
-            void OnAcquired() override { SDL_GetRelativeMouseState(nullptr, nullptr); }
+            // Motion and presses from before the acquisition are not this device's.
+            void OnAcquired() override
+            {
+                SDL_GetRelativeMouseState(nullptr, nullptr);
+                m_taps.Clear();
+            }
 
             void Read(void* data) override
             {
@@ -143,12 +202,15 @@ namespace Platform
                 const Uint32 buttons = SDL_GetRelativeMouseState(&dx, &dy);
                 state.lX = dx;
                 state.lY = dy;
-                state.rgbButtons[0] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
-                state.rgbButtons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
-                state.rgbButtons[2] = (buttons & SDL_BUTTON_MMASK) ? 0x80 : 0;
-                state.rgbButtons[3] = (buttons & SDL_BUTTON_X1MASK) ? 0x80 : 0;
+                for (size_t i = 0; i < 4; ++i)
+                {
+                    const bool tapped = m_taps.Take(i);
+                    state.rgbButtons[i] = ((buttons & SDL_BUTTON(kButtons[i])) || tapped) ? 0x80 : 0;
+                }
                 std::memcpy(data, &state, sizeof state);
             }
+
+            PressLatch<4> m_taps;
         };
 
         class SdlDirectInput final : public IDirectInput8

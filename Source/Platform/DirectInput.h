@@ -4,8 +4,10 @@
 // block per call.
 //
 // Under it, by default, SDL: the keyboard state is SDL's key state by scan code, written into the
-// 256 DirectInput key bytes through the shared table of KeyCodes.h (0x80 marks a held key); the
-// mouse state is the motion SDL reported since the previous read (relative mouse mode keeps it
+// 256 DirectInput key bytes through the shared table of KeyCodes.h (0x80 marks a held key); a key
+// or mouse button pressed and let go again since the previous read reads as held in the next one,
+// so that a tap shorter than a frame is seen once. The mouse state is the motion SDL reported
+// since the previous read (relative mouse mode keeps it
 // coming while the pointer is held). "Foreground" means: acquiring succeeds only while the given
 // window has the keyboard focus, and a device loses its acquisition when the focus goes, after
 // which reads fail until it is acquired again. The wheel is not counted (the game never reads it).

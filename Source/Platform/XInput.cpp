@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace Platform
@@ -15,6 +16,26 @@ namespace Platform
             SDL_JoystickID id = -1;
             XINPUT_GAMEPAD last;
             DWORD packet = 0;
+            uint16_t taps = 0; // buttons pressed since the last read
+        };
+
+
+        // SDL's controller buttons and their XInput bits.
+        constexpr struct { SDL_GameControllerButton button; uint16_t bit; } kButtons[] = {
+            {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
+            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
+            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
+            {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
+            {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
+            {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
+            {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
+            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
+            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
+            {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
+            {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
+            {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
+            {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
         };
 
         int16_t NegatedAxis(int16_t v) { return v == -32768 ? int16_t(32767) : int16_t(-v); }
@@ -57,7 +78,13 @@ namespace Platform
                 Slot& slot = m_slots[userIndex];
                 if (!slot.pad)
                     return ERROR_DEVICE_NOT_CONNECTED;
-                const XINPUT_GAMEPAD now = m_enabled ? Read(slot.pad) : XINPUT_GAMEPAD{};
+                XINPUT_GAMEPAD now;
+                if (m_enabled)
+                {
+                    now = Read(slot.pad);
+                    now.wButtons |= slot.taps;
+                }
+                slot.taps = 0;
                 if (!SameGamepad(now, slot.last))
                     ++slot.packet;
                 slot.last = now;
@@ -91,6 +118,8 @@ namespace Platform
 
             void CloseAll()
             {
+                if (m_started)
+                    SDL_DelEventWatch(&SdlPads::Watch, this);
                 for (Slot& slot : m_slots)
                 {
                     if (slot.pad)
@@ -107,8 +136,26 @@ namespace Platform
                 {
                     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
                     m_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+                    if (m_started)
+                        SDL_AddEventWatch(&SdlPads::Watch, this);
                 }
                 return m_started;
+            }
+
+            // SDL's controller state shows only how a button stands when it is read, so a press that
+            // began and ended between two reads (a tap shorter than a frame) would be lost: the press
+            // events are kept per slot and reported held in the next read, once. The events come from
+            // SDL's joystick update in the message pump, on the main thread like the reads.
+            static int SDLCALL Watch(void* self, SDL_Event* e)
+            {
+                if (e->type != SDL_CONTROLLERBUTTONDOWN)
+                    return 0;
+                for (Slot& slot : static_cast<SdlPads*>(self)->m_slots)
+                    if (slot.pad && slot.id == e->cbutton.which)
+                        for (const auto& b : kButtons)
+                            if (b.button == e->cbutton.button)
+                                slot.taps |= b.bit;
+                return 0;
             }
 
             // Frees the slots of pads that went, then gives each new controller the first free slot.
@@ -151,24 +198,8 @@ namespace Platform
 
             static XINPUT_GAMEPAD Read(SDL_GameController* pad)
             {
-                static constexpr struct { SDL_GameControllerButton button; uint16_t bit; } buttons[] = {
-                    {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
-                    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
-                    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
-                    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
-                    {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
-                    {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
-                    {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
-                    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
-                    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
-                    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
-                    {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
-                    {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
-                    {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
-                    {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
-                };
                 XINPUT_GAMEPAD g;
-                for (const auto& b : buttons)
+                for (const auto& b : kButtons)
                     if (SDL_GameControllerGetButton(pad, b.button))
                         g.wButtons |= b.bit;
                 g.bLeftTrigger = TriggerByte(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));

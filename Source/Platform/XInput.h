@@ -9,7 +9,9 @@
 // window has the focus, as XInput does.
 //
 // Conversions from SDL: stick Y is negated (SDL's points down, XInput's up; -32768 becomes 32767);
-// triggers 0..32767 become 0..255; buttons become XInput's bits. The packet number grows whenever
+// triggers 0..32767 become 0..255; buttons become XInput's bits, and a button pressed and let go
+// again since the slot's previous read reads as held once (a tap shorter than a frame is not
+// lost). The packet number grows whenever
 // the state read differs from the slot's previous one.
 //
 // Tests replace the source of the four slots with SetPadSource (a fake that needs no SDL), or plug

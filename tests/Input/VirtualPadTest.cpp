@@ -139,6 +139,48 @@ TEST_F(SdlPadsTest, PadsKeepTheirSlotsWhenOthersGo)
     EXPECT_EQ(Read(1).wButtons, XINPUT_GAMEPAD_Y);
 }
 
+TEST_F(SdlPadsTest, APressThatEndsBetweenTwoReadsIsSeenOnceInTheNextRead)
+{
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Plugged());
+    ASSERT_TRUE(Connected(0));
+    EXPECT_EQ(Read(0).wButtons, 0);
+
+    // Tapped within one frame: down and up reach SDL in two joystick updates, with no read between.
+    pad.SetButton(PadButton::A, true);
+    PumpEvents();
+    pad.SetButton(PadButton::A, false);
+    PumpEvents();
+    XINPUT_STATE tapped;
+    ASSERT_EQ(XInputGetState(0, &tapped), ERROR_SUCCESS);
+    EXPECT_EQ(tapped.Gamepad.wButtons, XINPUT_GAMEPAD_A);
+    // Once: the read after shows the button as it stands, and the packet number moves both times.
+    XINPUT_STATE after;
+    ASSERT_EQ(XInputGetState(0, &after), ERROR_SUCCESS);
+    EXPECT_EQ(after.Gamepad.wButtons, 0);
+    EXPECT_NE(after.dwPacketNumber, tapped.dwPacketNumber);
+
+    // A held button is unaffected, and a tap of another one joins it.
+    pad.SetButton(PadButton::B, true);
+    PumpEvents();
+    pad.SetButton(PadButton::Start, true);
+    PumpEvents();
+    pad.SetButton(PadButton::Start, false);
+    PumpEvents();
+    EXPECT_EQ(Read(0).wButtons, XINPUT_GAMEPAD_B | XINPUT_GAMEPAD_START);
+    EXPECT_EQ(Read(0).wButtons, XINPUT_GAMEPAD_B);
+
+    // While pads are disabled a tap is dropped, not kept for later.
+    XInputEnable(false);
+    pad.SetButton(PadButton::X, true);
+    PumpEvents();
+    pad.SetButton(PadButton::X, false);
+    PumpEvents();
+    EXPECT_EQ(Read(0).wButtons, 0);
+    XInputEnable(true);
+    EXPECT_EQ(Read(0).wButtons, XINPUT_GAMEPAD_B);
+}
+
 TEST_F(InputOnSdlPads, AVirtualPadTakesOverPausesAndIsLost)
 {
     StartInput();
