@@ -38,15 +38,15 @@ namespace Engine
         }
 
         // Keeps the loading screen alive after each line of a level file: the window empties its
-        // message queue and, while the device is usable, the back buffer is cleared, the user
-        // interface gets Update(1.0) and draws the GUI, and the frame is presented. Each step joins
-        // here with the system that does it.
-        void RefreshLoadingScreen()
+        // message queue and, while the device is usable, the user interface gets Update(1.0) and,
+        // when the line presents, the back buffer is cleared, the GUI drawn and the frame
+        // presented. Each step joins here with the system that does it.
+        void RefreshLoadingScreen(bool present)
         {
             if (g_window)
                 g_window->Update(0.0f);
             if (GraphicsEngine* renderer = dynamic_cast<GraphicsEngine*>(g_graphicsEngine))
-                renderer->DrawLoadingFrame();
+                renderer->DrawLoadingFrame(present);
         }
     }
 

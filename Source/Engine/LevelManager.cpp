@@ -7,15 +7,35 @@
 
 #include "Platform/Assert.h"
 #include "Platform/File.h"
+#include "Platform/System.h"
 
 namespace
 {
-    std::function<void()> g_lineHook;
+    std::function<void(bool)> g_lineHook;
+
+    // The first line presents, then one line per frame's time on the performance counter.
+    class PresentPacing
+    {
+    public:
+        bool Due()
+        {
+            const int64_t now = Platform::QueryPerformanceCounter();
+            if (m_presented && now >= m_last && now - m_last < Platform::QueryPerformanceFrequency() / 60)
+                return false;
+            m_presented = true;
+            m_last = now;
+            return true;
+        }
+
+    private:
+        bool m_presented = false;
+        int64_t m_last = 0;
+    };
 }
 
 namespace Engine
 {
-    void SetLevelLineHook(std::function<void()> hook) { g_lineHook = std::move(hook); }
+    void SetLevelLineHook(std::function<void(bool)> hook) { g_lineHook = std::move(hook); }
 }
 
 LevelInfo* GetLevelInfo()
@@ -50,6 +70,7 @@ bool LoadLevel(const std::string& name, LevelInfo* info)
     factory->SetArchivePath(Engine::GetLevelFolder() + "Objects.zip");
     factory->OpenArchive();
 
+    PresentPacing pacing;
     std::string line;
     while (std::getline(level, line))
     {
@@ -59,7 +80,7 @@ bool LoadLevel(const std::string& name, LevelInfo* info)
         if (!line.empty())
             factory->LoadObject(line);
         if (g_lineHook)
-            g_lineHook();
+            g_lineHook(pacing.Due());
     }
 
     factory->CloseArchive();

@@ -9,9 +9,12 @@
 // LevelInfo is the one record of which level file was loaded last and whether a load may run.
 // It is created on first use (GetLevelInfo) and freed by the engine's shut-down (FreeLevelInfo).
 //
-// The loading screen's refresh after each line (pump the window; while the device is usable,
-// clear, give the GUI one second, draw it and present) belongs to the systems above the engine
-// core: the engine object installs it as the line hook.
+// The loading screen's refresh after each line (pump the window; while the device is usable, give
+// the GUI one second, and clear, draw it and present) belongs to the systems above the engine
+// core: the engine object installs it as the line hook. The GUI's second comes with every line, so
+// the loading animation moves on per line as before; a picture is presented only for the first
+// line and then once a frame's time (1/60 s) has passed since the last, because presenting one
+// per line made the load many times slower than reading its files.
 
 #include <functional>
 #include <string>
@@ -32,6 +35,7 @@ bool LoadLevel(const std::string& name, LevelInfo* info);
 
 namespace Engine
 {
-    // Called once after every line of a level file, empty lines included.
-    void SetLevelLineHook(std::function<void()> hook);
+    // Called once after every line of a level file, empty lines included; present tells whether
+    // this line's refresh presents a picture (see above).
+    void SetLevelLineHook(std::function<void(bool present)> hook);
 }

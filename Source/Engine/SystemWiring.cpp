@@ -63,10 +63,11 @@ namespace Engine
         };
         frame.loadingUI = [] {
             if (GUI::UIManager* screens = UserInterface())
-            {
                 screens->Update(1.0f);
-                screens->RenderUI();
-            }
+        };
+        frame.screenCoversWindow = [] {
+            GUI::UIManager* screens = UserInterface();
+            return screens && screens->CoversWindow();
         };
         frame.uiResetDevice = [] {
             GUI::UIManager* screens = UserInterface();

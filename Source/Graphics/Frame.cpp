@@ -7,6 +7,8 @@
 //   bloom chain (Bloom.cpp) -> bloom result
 //   back buffer  <- "PostProcess", blended over the skybox by its alpha
 //   then, after EndScene: editor overlay, particles, user interface; Present.
+// While a screen's opaque picture covers the whole window, the back buffer is cleared and only the
+// user interface is drawn and presented.
 //
 // Every pass is a technique of the first effect. Parameters are set by name each time and their
 // results ignored: a name the effect lacks changes nothing. Without an effect (the compile failed)
@@ -93,6 +95,15 @@ void GraphicsEngine::Update(float dt)
     device->SetRenderTarget(0, m_backBuffer);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
     device->BeginScene();
+    if (FrameHooks().screenCoversWindow && FrameHooks().screenCoversWindow())
+    {
+        // A screen's opaque picture hides the whole window: the scene behind it would cost a full
+        // frame for nothing. The GUI alone is drawn and presented.
+        if (SUCCEEDED(device->EndScene()) && Engine::g_userInterface && FrameHooks().renderUI)
+            FrameHooks().renderUI();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        return;
+    }
     if (m_skybox)
         m_skybox->Draw(device, *camera);
 
@@ -484,13 +495,17 @@ void GraphicsEngine::EndFrame()
         FrameHooks().renderUI();
 }
 
-void GraphicsEngine::DrawLoadingFrame()
+void GraphicsEngine::DrawLoadingFrame(bool present)
 {
     if (CheckDevice())
         return;
-    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
     if (Engine::g_userInterface && FrameHooks().loadingUI)
         FrameHooks().loadingUI();
+    if (!present)
+        return;
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+    if (Engine::g_userInterface && FrameHooks().renderUI)
+        FrameHooks().renderUI();
     m_device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 

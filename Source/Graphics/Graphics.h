@@ -101,8 +101,9 @@ public:
     void EndFrame();
     void DrawText(int x, int y, const char* text);
     // The level loader's frame between two lines of the level file, while the device is usable:
-    // clear, the user interface (loadingUI), present.
-    void DrawLoadingFrame();
+    // the user interface's update (loadingUI), then, if the line presents, clear, the GUI
+    // (renderUI) and present.
+    void DrawLoadingFrame(bool present = true);
 
     // The bloom chain and the post-process (Bloom.cpp).
     void BrightPass();
@@ -134,7 +135,8 @@ public:
 
     // The seams to the systems above the renderer: the particle manager's Draw (end of the frame,
     // after the editor overlay), the user interface's RenderUI (last), the GUI library's
-    // notifications around a device reset and the loading frame's GUI. Each system sets its own;
+    // notifications around a device reset, the loading frame's GUI and whether a screen's picture
+    // hides the scene. Each system sets its own;
     // an empty one is skipped (the user interface's only while it exists).
     struct Hooks
     {
@@ -142,7 +144,8 @@ public:
         std::function<void()> renderUI;
         std::function<void()> uiLostDevice;
         std::function<void()> uiResetDevice;
-        std::function<void()> loadingUI; // the GUI's Update(1.0) and draw during a level load
+        std::function<void()> loadingUI; // the GUI's Update(1.0) for a line of a level load
+        std::function<bool()> screenCoversWindow; // true while a screen's opaque picture hides the scene
     };
     static Hooks& FrameHooks();
 

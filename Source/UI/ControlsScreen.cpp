@@ -32,4 +32,6 @@ namespace GUI
     }
 
     void ControlsScreen::Unload() { DestroyLayout(m_root); }
+
+    bool ControlsScreen::CoversWindow() const { return PictureCoversWindow(m_root, "Root/Controls"); }
 }

@@ -18,6 +18,7 @@ namespace GUI
         void Load() override;
         void Update(float dt) override;
         void Unload() override;
+        bool CoversWindow() const override; // the controls are a JPEG picture
 
     private:
         CEGUI::Window* m_root = nullptr;

@@ -73,6 +73,32 @@ namespace GUI
         return root->getChild(fullName.substr(prefix.size()));
     }
 
+    bool PictureCoversWindow(CEGUI::Window* root, const std::string& fullName)
+    {
+        try
+        {
+            if (!root || Context().getRootWindow() != root)
+                return false;
+            const std::string prefix = std::string(root->getName().c_str()) + "/";
+            if (fullName.compare(0, prefix.size(), prefix) != 0 || !root->isChild(fullName.substr(prefix.size())))
+                return false;
+            const CEGUI::Window* picture = root->getChild(fullName.substr(prefix.size()));
+            if (!picture->isEffectiveVisible() || picture->getEffectiveAlpha() < 1.0f)
+                return false;
+            if (picture->getProperty("Image").empty() || picture->getProperty("HorzFormatting") != "Stretched" ||
+                picture->getProperty("VertFormatting") != "Stretched")
+                return false;
+            const CEGUI::Rectf area = picture->getUnclippedOuterRect().get();
+            const CEGUI::Sizef surface = Context().getSurfaceSize();
+            return area.left() <= 0.0f && area.top() <= 0.0f && area.right() >= surface.d_width &&
+                   area.bottom() >= surface.d_height;
+        }
+        catch (const CEGUI::Exception&)
+        {
+            return false;
+        }
+    }
+
     void ShowCursor() { Context().getMouseCursor().setVisible(true); }
     void HideCursor() { Context().getMouseCursor().setVisible(false); }
     void SetSheet(CEGUI::Window* root) { Context().setRootWindow(root); }

@@ -39,6 +39,11 @@ namespace GUI
     // The window of that full name ("Root/Background") in the tree under root.
     CEGUI::Window* Child(CEGUI::Window* root, const std::string& fullName);
 
+    // True when the window of that full name under root is on show over the whole window of the
+    // current sheet, fully opaque, with its image set and stretched over it. Null, a missing
+    // window or a library error: false. Whether the image itself is opaque the caller knows.
+    bool PictureCoversWindow(CEGUI::Window* root, const std::string& fullName);
+
     void ShowCursor();
     void HideCursor();
     void SetSheet(CEGUI::Window* root);

@@ -98,6 +98,8 @@ namespace GUI
             m_manager->ChangeScreen(ScreenId::MainMenu);
     }
 
+    bool LoadingScreen::CoversWindow() const { return PictureCoversWindow(m_root, "Root/Loading"); }
+
     void LoadingScreen::Unload()
     {
         DestroyLayout(m_root);

@@ -31,6 +31,7 @@ namespace GUI
         void Load() override;
         void Update(float dt) override;
         void Unload() override;
+        bool CoversWindow() const override; // its background is a JPEG picture
 
         bool OnLevelState(Engine::BaseEvent* event);
 

@@ -49,6 +49,8 @@ namespace GUI
             m_timer->Stop();
     }
 
+    bool LogoScreen::CoversWindow() const { return PictureCoversWindow(m_root, "Root/Background"); }
+
     double LogoScreen::ShownFor() const { return m_timer ? m_timer->GetTime() : 0.0; }
 
     CorvaneLogoScreen::CorvaneLogoScreen(UIManager* manager)

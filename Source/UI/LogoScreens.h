@@ -26,6 +26,7 @@ namespace GUI
         void Load() override;
         void Unload() override;
         ~LogoScreen() override;
+        bool CoversWindow() const override; // the logo is a JPEG picture
 
         bool Skipped() const { return m_skip; }
 

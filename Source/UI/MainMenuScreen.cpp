@@ -143,6 +143,8 @@ namespace GUI
 
     void MainMenuScreen::Quit() { QuitFromConfirmation(m_confirm); }
 
+    bool MainMenuScreen::CoversWindow() const { return PictureCoversWindow(m_root, "Root/Background"); }
+
     void MainMenuScreen::Unload()
     {
         DestroyLayout(m_root);

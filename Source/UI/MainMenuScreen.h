@@ -24,6 +24,7 @@ namespace GUI
         void Load() override;
         void Update(float dt) override;
         void Unload() override;
+        bool CoversWindow() const override; // its background is a JPEG picture
 
         void ShowConfirm();
         void HideConfirm();

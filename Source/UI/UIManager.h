@@ -64,6 +64,8 @@ namespace GUI
         void ChangeScreen(ScreenId id) { ChangeScreen(ScreenIndex(id)); }
 
         UIScreen* Current() const { return m_current; }
+        // True while the current screen's opaque picture hides the whole window (UIScreen::CoversWindow).
+        bool CoversWindow() const { return m_current && m_current->CoversWindow(); }
         UIScreen* Previous() const { return m_previous; }
         UIScreen* Screen(ScreenId id) const;
         IGameServices& Services() const { return *m_services; }

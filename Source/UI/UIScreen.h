@@ -67,6 +67,10 @@ namespace GUI
         virtual void Unload() = 0;
         virtual ~UIScreen() = default;
 
+        // True while an opaque picture of the screen hides the whole window, so that nothing drawn
+        // behind the GUI can be seen: the renderer then leaves its scene out.
+        virtual bool CoversWindow() const { return false; }
+
         UIScreen(const UIScreen&) = delete;
         UIScreen& operator=(const UIScreen&) = delete;
 

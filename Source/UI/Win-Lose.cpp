@@ -45,6 +45,8 @@ namespace GUI
         }
     }
 
+    bool EndScreen::CoversWindow() const { return PictureCoversWindow(m_root, "Root/Background"); }
+
     void EndScreen::Unload()
     {
         DestroyImageset(m_look.imageset);

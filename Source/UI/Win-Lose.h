@@ -20,6 +20,7 @@ namespace GUI
         void Load() override;
         void Update(float dt) override;
         void Unload() override;
+        bool CoversWindow() const override; // both pictures are JPEGs
 
     protected:
         struct Look

@@ -146,6 +146,7 @@ namespace TestSupport
         FakeSystem system;
         std::vector<int32_t> states;
         int refreshes = 0;
+        std::vector<bool> presents; // what each refresh was told
         Engine::Factory* factory = nullptr;
 
         bool OnLevelState(Engine::BaseEvent* event)
@@ -165,7 +166,10 @@ namespace TestSupport
             factory->AddComponentCreator(new LoggingCreator(&system, "Player", "AI:Player", &log), nullptr);
             factory->AddComponentCreator(new LoggingCreator(&system, "Body", "Physics::Body", &log), nullptr);
             Engine::Listen(this, &FactoryFixture::OnLevelState, Engine::LevelState::Type);
-            Engine::SetLevelLineHook([this] { ++refreshes; });
+            Engine::SetLevelLineHook([this](bool present) {
+                ++refreshes;
+                presents.push_back(present);
+            });
         }
 
         void TearDown() override

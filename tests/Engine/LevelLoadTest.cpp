@@ -2,6 +2,8 @@
 
 #include "FactoryFixture.h"
 
+#include "Platform/System.h"
+
 using namespace TestSupport;
 
 TEST_F(FactoryFixture, LevelFileTable)
@@ -30,6 +32,31 @@ TEST_F(FactoryFixture, LevelFileTable)
         for (const std::string& name : c.built)
             EXPECT_NE(Find(name), nullptr) << c.what << ": " << name;
     }
+}
+
+TEST_F(FactoryFixture, LinesPresentTheFirstAndThenOncePerFrameTime)
+{
+    // A counter of 60,000 ticks a second (a frame is 1000), moved on 250 ticks by every line.
+    int64_t now = 9'000'000;
+    Platform::SetCounterSource({[&] { return now; }, [] { return int64_t{60'000}; }});
+    struct Restore { ~Restore() { Platform::SetCounterSource({}); } } restore;
+    Engine::SetLevelLineHook([&](bool present) {
+        presents.push_back(present);
+        now += 250;
+    });
+    WriteArchive({{"Floor", Entry(At(0, 0, 0))}});
+    WriteLevel("Nine.level", "Floor\n\n\n\n\n\n\n\n\n");
+    ASSERT_TRUE(Load("Nine.level"));
+    EXPECT_EQ(presents, (std::vector<bool>{true, false, false, false, true, false, false, false, true}));
+
+    // A load of its own starts presenting again at once; a line after a long stall presents.
+    presents.clear();
+    Engine::SetLevelLineHook([&](bool present) {
+        presents.push_back(present);
+        now += presents.size() == 2 ? 5000 : 10;
+    });
+    ASSERT_TRUE(Load("Nine.level"));
+    EXPECT_EQ(presents, (std::vector<bool>{true, false, true, false, false, false, false, false, false}));
 }
 
 TEST_F(FactoryFixture, MissingLevelFileLeavesTheLoadPending)

@@ -5,6 +5,9 @@
 
 #include "Platform/HiddenGLWindow.h"
 
+#include <CEGUI/CEGUI.h>
+#include <epoxy/gl.h>
+
 #include <png.h>
 
 #include <cstdlib>
@@ -105,5 +108,77 @@ namespace UITest
         EXPECT_GT(Draw("lose").Brightness(), 10.0);
         manager->ChangeScreen(ScreenId::Loading);
         EXPECT_GT(Draw("loading").Brightness(), 10.0);
+    }
+
+    // A screen that says its picture hides the window (the renderer then draws no scene) must really
+    // draw every pixel: over a window cleared to magenta, none is left. The others show the world.
+    TEST_F(RenderTest, AScreenCoversTheWindowOnlyWhileItsPictureHidesEveryPixel)
+    {
+        const auto marked = [&] {
+            glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            manager->RenderUI();
+            const std::vector<uint8_t> pixels = TestWindow()->ReadPixels();
+            size_t count = 0;
+            for (size_t i = 0; i < pixels.size(); i += 4)
+                count += pixels[i] == 255 && pixels[i + 1] == 0 && pixels[i + 2] == 255;
+            return count;
+        };
+        const auto expectCovers = [&](const char* screen) {
+            EXPECT_TRUE(manager->CoversWindow()) << screen;
+            EXPECT_EQ(marked(), 0u) << screen;
+        };
+
+        Start();
+        expectCovers("school logo");
+        // A picture that is hidden, see-through or not stretched over the window hides nothing.
+        CEGUI::Window* picture = Find("Root/Background");
+        picture->setVisible(false);
+        EXPECT_FALSE(manager->CoversWindow());
+        picture->setVisible(true);
+        picture->setAlpha(0.5f);
+        EXPECT_FALSE(manager->CoversWindow());
+        picture->setAlpha(1.0f);
+        picture->setProperty("HorzFormatting", "CentreAligned");
+        EXPECT_FALSE(manager->CoversWindow());
+        picture->setProperty("HorzFormatting", "Stretched");
+        picture->setArea(CEGUI::URect({0, 0}, {0, 0}, {0.5f, 0}, {1, 0}));
+        EXPECT_FALSE(manager->CoversWindow());
+        picture->setArea(CEGUI::URect({0, 0}, {0, 0}, {1, 0}, {1, 0}));
+        expectCovers("school logo again");
+
+        manager->ChangeScreen(ScreenId::TeamLogo);
+        expectCovers("team logo");
+        manager->InjectKeyDown(0x39);
+        Frame();
+        Frame();
+        ASSERT_TRUE(Showing(ScreenId::MainMenu));
+        expectCovers("main menu");
+        Click("Root/Settings");
+        Frame();
+        EXPECT_FALSE(manager->CoversWindow()) << "settings";
+        Click("Root/Settings/Return");
+        Frame();
+        Click("Root/Help");
+        Frame();
+        expectCovers("controls");
+        Click("Root/Return");
+        Frame();
+        Click("Root/Start");
+        Frame();
+        Frame();
+        ASSERT_TRUE(Showing(ScreenId::Game));
+        EXPECT_FALSE(manager->CoversWindow()) << "play";
+        EXPECT_GT(marked(), 0u) << "play";
+        Engine::Send<Engine::PauseEvent>();
+        EXPECT_FALSE(manager->CoversWindow()) << "pause menu";
+        manager->ChangeScreen(ScreenId::Credits);
+        EXPECT_FALSE(manager->CoversWindow()) << "credits";
+        manager->ChangeScreen(ScreenId::Win);
+        expectCovers("win");
+        manager->ChangeScreen(ScreenId::Lose);
+        expectCovers("lose");
+        manager->ChangeScreen(ScreenId::Loading);
+        expectCovers("loading");
     }
 }

@@ -52,6 +52,49 @@ TEST_F(RendererFixture, DrawsAModelOverTheSky)
     EXPECT_GT(corner[2], corner[0]) << corner[0] << " " << corner[1] << " " << corner[2];
 }
 
+TEST_F(RendererFixture, BehindAScreenThatCoversTheWindowOnlyTheGuiIsDrawn)
+{
+    AddModel("Crate", BoxRecord(), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(2, 2, 2));
+    LookAt(D3DXVECTOR3(0, 0, 0), 5);
+    // The hooks and the GUI's global as they were, whatever happens below.
+    struct Restore
+    {
+        GraphicsEngine::Hooks hooks = GraphicsEngine::FrameHooks();
+        ~Restore()
+        {
+            GraphicsEngine::FrameHooks() = hooks;
+            Engine::g_userInterface = nullptr;
+        }
+    } restore;
+    Engine::g_userInterface = m_editor.get(); // any system: the GUI exists
+    bool covered = true;
+    int guiDraws = 0, particleDraws = 0;
+    GraphicsEngine::FrameHooks().screenCoversWindow = [&] { return covered; };
+    GraphicsEngine::FrameHooks().renderUI = [&] { ++guiDraws; };
+    GraphicsEngine::FrameHooks().drawParticles = [&] { ++particleDraws; };
+
+    // Covered: neither sky nor crate, only the cleared back buffer and the GUI over it.
+    m_renderer->Update(0.016f);
+    Platform::Pixels pixels = BackBuffer();
+    ASSERT_EQ(pixels.width, 160u);
+    for (const auto& [x, y] : {std::pair{80, 60}, std::pair{2, 2}, std::pair{150, 110}})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(pixels.At(x, y)[c], 0.0f) << x << "," << y;
+    EXPECT_EQ(guiDraws, 1);
+    EXPECT_EQ(particleDraws, 0);
+
+    // Uncovered: the whole frame again.
+    covered = false;
+    m_renderer->Update(0.016f);
+    pixels = BackBuffer();
+    const float* centre = pixels.At(80, 60);
+    const float* corner = pixels.At(2, 2);
+    EXPECT_GT(centre[0], 1.5f * centre[2]) << "the brown crate";
+    EXPECT_GT(corner[0] + corner[1] + corner[2], 0.3f) << "the sky";
+    EXPECT_EQ(guiDraws, 2);
+    EXPECT_EQ(particleDraws, 1);
+}
+
 TEST_F(RendererFixture, ModelsOfOneFileShareTheCacheAndLetGoInTurn)
 {
     Model* a = AddModel("A", json{{"name", "a"}, {"models", json::array({json{{"file", "Box.FBX"}}})}}, D3DXVECTOR3(0, 0, 0));
