@@ -94,6 +94,7 @@ namespace Particles
             }
             drawBuffer.i_buffer->Unlock();
         }
+        drawBuffer.staging.assign(VertexBufferBytes, 0);
         drawBuffer.capacity = VertexBufferBytes;
         drawBuffer.bytesUsed = 0;
         return true;
@@ -115,8 +116,7 @@ namespace Particles
         b.bytesUsed = 0;
         if (!b.v_buffer)
             return; // a buffer in memory (tests) stays where it is
-        void* data = nullptr;
-        b.lockPointer = SUCCEEDED(b.v_buffer->Lock(0, 0, &data, 0)) ? static_cast<uint8_t*>(data) : nullptr;
+        b.lockPointer = b.staging.size() >= b.capacity ? b.staging.data() : nullptr;
     }
 
     void UnlockVertices()
@@ -124,7 +124,15 @@ namespace Particles
         DrawBuffer& b = GetDrawBuffer();
         if (!b.v_buffer || !b.lockPointer)
             return;
-        b.v_buffer->Unlock();
         b.lockPointer = nullptr;
+        if (b.bytesUsed == 0)
+            return;
+        // Discarding: the draws before this one keep the old contents, and nothing waits for them.
+        void* data = nullptr;
+        if (SUCCEEDED(b.v_buffer->Lock(0, b.bytesUsed, &data, D3DLOCK_DISCARD)) && data)
+        {
+            std::memcpy(data, b.staging.data(), b.bytesUsed);
+            b.v_buffer->Unlock();
+        }
     }
 }

@@ -11,8 +11,14 @@
 // vertices), 98,304 quads (64 bytes) or 43,690 sprites (144 bytes); the index buffer has exactly
 // 98,304 quads of 32-bit indices. Should a frame hold more, the buffer is drawn and refilled
 // from its start (a flush). Both live in the managed pool, so a device reset needs nothing here.
+//
+// The vertices are appended to a copy in memory while the buffer is "locked"; unlocking moves
+// only the bytes appended into the vertex buffer, with a discarding lock of that range. A lock of
+// the whole buffer uploaded all 6 MiB each time, per system type and frame, and waited for the
+// draw before it to finish with the buffer; the particles drawn are the same.
 
 #include <cstdint>
+#include <vector>
 
 class IDirect3DVertexBuffer9;
 class IDirect3DIndexBuffer9;
@@ -27,7 +33,8 @@ namespace Particles
     {
         IDirect3DVertexBuffer9* v_buffer = nullptr;
         IDirect3DIndexBuffer9* i_buffer = nullptr;
-        uint8_t* lockPointer = nullptr;  // start of the locked vertex data while locked
+        uint8_t* lockPointer = nullptr;  // where appended vertices go while locked
+        std::vector<uint8_t> staging;    // the copy in memory they go to (capacity bytes)
         uint32_t stride = 0;             // bytes per vertex of the type being drawn
         uint32_t bytesPerParticle = 0;
         uint32_t bytesUsed = 0;          // appended since the last lock
@@ -44,7 +51,8 @@ namespace Particles
     // A type's BeginDraw announces its vertex layout.
     void PublishFormat(uint32_t stride, uint32_t bytesPerParticle);
 
-    // Lock the whole vertex buffer (lock pointer set, bytes used 0) and unlock it again.
+    // Start appending (lock pointer set, bytes used 0), and move what was appended into the
+    // vertex buffer.
     void LockVertices();
     void UnlockVertices();
 

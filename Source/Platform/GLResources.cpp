@@ -212,6 +212,7 @@ namespace Platform::GL
             return D3DERR_INVALIDCALL;
         m_locked = true;
         m_readOnly = (flags & D3DLOCK_READONLY) != 0;
+        m_discard = !m_readOnly && (flags & D3DLOCK_DISCARD) != 0;
         m_lockOffset = offset;
         m_lockSize = size == 0 ? UINT(m_data.size()) - offset : size;
         *data = m_data.data() + offset;
@@ -227,8 +228,14 @@ namespace Platform::GL
             return D3D_OK;
         m_device.MakeCurrent();
         glBindBuffer(GL_COPY_WRITE_BUFFER, m_id);
+        // A discarding lock gives up the old contents, as Direct3D's does: GL gets fresh storage
+        // (orphaning), so the upload need not wait for draws that still read the old one, and only
+        // the locked range is moved.
+        if (m_discard)
+            glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(m_data.size()), nullptr, GL_DYNAMIC_DRAW);
         glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(m_lockOffset), GLsizeiptr(m_lockSize), m_data.data() + m_lockOffset);
         ++m_version;
+        m_bytesUploaded += m_lockSize;
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
         return D3D_OK;
     }

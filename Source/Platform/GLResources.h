@@ -102,7 +102,8 @@ namespace Platform::GL
         std::vector<std::unique_ptr<Surface>> m_surfaces;
     };
 
-    // Shared by vertex and index buffers: a CPU copy that Lock hands out, uploaded on Unlock.
+    // Shared by vertex and index buffers: a CPU copy that Lock hands out, whose locked range is
+    // uploaded on Unlock (after a discarding lock, into fresh GL storage).
     class BufferStore
     {
     public:
@@ -116,6 +117,8 @@ namespace Platform::GL
         const std::uint8_t* Data() const { return m_data.data(); }
         // Counts uploads, so that users of the CPU copy know when to look again.
         unsigned Version() const { return m_version; }
+        // Bytes moved to GL by all uploads so far.
+        std::uint64_t BytesUploaded() const { return m_bytesUploaded; }
 
     private:
         Device& m_device;
@@ -123,8 +126,10 @@ namespace Platform::GL
         std::vector<std::uint8_t> m_data;
         bool m_locked = false;
         bool m_readOnly = false;
+        bool m_discard = false;
         UINT m_lockOffset = 0, m_lockSize = 0;
         unsigned m_version = 0;
+        std::uint64_t m_bytesUploaded = 0;
     };
 
     class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer9>

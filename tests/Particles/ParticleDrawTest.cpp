@@ -7,6 +7,7 @@
 #include "Particles/SpriteParticleSystem.h"
 
 #include "Platform/Direct3D/Direct3DFixture.h"
+#include "Platform/GLResources.h"
 
 #include <filesystem>
 
@@ -147,6 +148,22 @@ TEST_P(ParticleDraw, QuadsAppearWhereTheyAreAndTwoSystemsShareTheBatch)
     EXPECT_TRUE(IsBlack(p.At(kWidth / 2, 2)));
     EXPECT_EQ(red->m_liveCount, 1);
     EXPECT_TRUE(asserts.Reports().empty());
+}
+
+TEST_P(ParticleDraw, AFrameMovesOnlyTheVerticesItWroteIntoTheBuffer)
+{
+    auto* vertices = dynamic_cast<Platform::GL::VertexBuffer*>(GetDrawBuffer().v_buffer);
+    ASSERT_NE(vertices, nullptr);
+    Add(new QuadParticleSystem(D3DXVECTOR3(25, 0, 100), 0, "red"));
+    Add(new QuadParticleSystem(D3DXVECTOR3(-25, 0, 100), 0, "blue"));
+    Add(new SpriteParticleSystem(D3DXVECTOR3(0, 25, 100), 0, "white"));
+    Frame(); // emitted (not drawn yet)
+    const std::uint64_t before = vertices->Store().BytesUploaded();
+    const Platform::Pixels p = Frame();
+    // Two quads of 64 bytes in one batch, one sprite of 144 in another: not the buffer's 6 MiB twice.
+    EXPECT_EQ(vertices->Store().BytesUploaded() - before, 2u * 64u + 144u);
+    EXPECT_TRUE(IsRed(p.At(kWidth / 2 - 12, kHeight / 2)));
+    EXPECT_TRUE(IsBlue(p.At(kWidth / 2 + 12, kHeight / 2)));
 }
 
 TEST_P(ParticleDraw, AHiddenSystemIsNeitherSimulatedNorDrawnAndComesBackAsItWas)
