@@ -13,18 +13,20 @@ namespace
 {
     std::function<void(bool)> g_lineHook;
 
-    // The first line presents, then one line per frame's time on the performance counter.
+    // The first line presents, then the first line after a frame's time on the performance
+    // counter has passed since the last present ended.
     class PresentPacing
     {
     public:
-        bool Due()
+        bool Due() const
         {
             const int64_t now = Platform::QueryPerformanceCounter();
-            if (m_presented && now >= m_last && now - m_last < Platform::QueryPerformanceFrequency() / 60)
-                return false;
+            return !m_presented || now < m_last || now - m_last >= Platform::QueryPerformanceFrequency() / 60;
+        }
+        void Presented()
+        {
             m_presented = true;
-            m_last = now;
-            return true;
+            m_last = Platform::QueryPerformanceCounter();
         }
 
     private:
@@ -80,7 +82,12 @@ bool LoadLevel(const std::string& name, LevelInfo* info)
         if (!line.empty())
             factory->LoadObject(line);
         if (g_lineHook)
-            g_lineHook(pacing.Due());
+        {
+            const bool present = pacing.Due();
+            g_lineHook(present);
+            if (present)
+                pacing.Presented();
+        }
     }
 
     factory->CloseArchive();

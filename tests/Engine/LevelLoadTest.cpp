@@ -36,7 +36,8 @@ TEST_F(FactoryFixture, LevelFileTable)
 
 TEST_F(FactoryFixture, LinesPresentTheFirstAndThenOncePerFrameTime)
 {
-    // A counter of 60,000 ticks a second (a frame is 1000), moved on 250 ticks by every line.
+    // A counter of 60,000 ticks a second (a frame is 1000), moved on 250 ticks by every line's
+    // refresh. A frame's time counts from the end of the last present.
     int64_t now = 9'000'000;
     Platform::SetCounterSource({[&] { return now; }, [] { return int64_t{60'000}; }});
     struct Restore { ~Restore() { Platform::SetCounterSource({}); } } restore;
@@ -47,7 +48,7 @@ TEST_F(FactoryFixture, LinesPresentTheFirstAndThenOncePerFrameTime)
     WriteArchive({{"Floor", Entry(At(0, 0, 0))}});
     WriteLevel("Nine.level", "Floor\n\n\n\n\n\n\n\n\n");
     ASSERT_TRUE(Load("Nine.level"));
-    EXPECT_EQ(presents, (std::vector<bool>{true, false, false, false, true, false, false, false, true}));
+    EXPECT_EQ(presents, (std::vector<bool>{true, false, false, false, false, true, false, false, false}));
 
     // A load of its own starts presenting again at once; a line after a long stall presents.
     presents.clear();
