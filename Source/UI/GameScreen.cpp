@@ -5,8 +5,6 @@
 #include "UI/UIManager.h"
 
 #include "Engine/Communications.h"
-#include "Engine/Globals.h"
-#include "Engine/Timer.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -20,8 +18,6 @@ namespace GUI
         // The pause-menu buttons that the quit confirmation disables (all but Credits).
         constexpr const char* kConfirmBlocked[] = {"Root/Pause/Restart", "Root/Pause/Controls", "Root/Pause/Resume",
                                                    "Root/Pause/Options", "Root/Pause/Quit"};
-
-        bool FrameTimerStopped() { return Engine::g_timer && Engine::g_timer->IsStopped(); }
     }
 
     GameScreen::GameScreen(UIManager* manager) : UIScreen(manager)
@@ -108,7 +104,7 @@ namespace GUI
             Engine::Send<Engine::PauseEvent>();
             MenuMode(services);
         }
-        else if (FrameTimerStopped())
+        else
         {
             SettleClock();
             PlayMode(services);
@@ -178,7 +174,6 @@ namespace GUI
             pause->hide();
             pause->disable();
         }
-        Engine::Send<Engine::NotPauseEvent>();
         SettleClock();
         PlayMode(m_manager->Services());
         m_manager->Services().ToggleAudioPause();
@@ -231,9 +226,13 @@ namespace GUI
         const bool menuShows = pause && pause->isEffectiveVisible();
         const bool popupShows = m_lostControl && m_lostControl->isEffectiveVisible();
         if (menuShows || popupShows)
+        {
             StopWorldClock();
-        else
-            RunWorldClock();
+            return;
+        }
+        // A pause request sent on a menu (Escape there too) paused the particles: play runs them.
+        Engine::Send<Engine::NotPauseEvent>();
+        RunWorldClock();
     }
 
     void GameScreen::ShowConfirm()

@@ -9,7 +9,10 @@
 // The world runs only while the frame timer runs, and it runs here exactly while neither the pause
 // menu nor the lost-controller popup shows: each of them, opening or closing, sets the clock to the
 // state that follows (never toggles it), so no order of Escape, popups and menus leaves it inverted
-// against them. The audio pause is toggled by the pause menu opening from hidden and by Resume.
+// against them. Whenever the clock is set running here the particles are told to run too
+// ("NotPause_Event"): every way into play (Start, Play again, Restart, Resume, returning from a
+// screen) comes through here, and a pause request on a menu must not outlive the menu. The audio
+// pause is toggled by the pause menu opening from hidden and by Resume.
 // Leaving the screen from the pause menu (Options, Controls,
 // Credits) records that the menu was showing, and the next Load shows it again without toggling
 // anything, so the world stays paused; leaving during play (win, lose) records that it was hidden,
@@ -55,7 +58,7 @@ namespace GUI
         static void QuitThunk(void* screen);
         static void HideConfirmThunk(void* screen);
         CEGUI::Window* PauseMenu() const;
-        // Stops the clock while the pause menu or the popup shows, runs it otherwise.
+        // Stops the clock while the pause menu or the popup shows, runs it and the particles otherwise.
         void SettleClock();
 
         CEGUI::Window* m_confirm = nullptr;

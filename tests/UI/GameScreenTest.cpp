@@ -38,6 +38,7 @@ namespace UITest
     TEST_F(GuiTest, PauseOpensTheMenuOnceAndResumeRunsTheWorld)
     {
         StartPlaying();
+        EXPECT_EQ(events.notPauseEvents, 1) << "play began with the particles running";
         Engine::Send<Engine::PauseEvent>();
         EXPECT_TRUE(Visible("Root/Pause"));
         EXPECT_FALSE(WorldRunning());
@@ -52,7 +53,7 @@ namespace UITest
         EXPECT_FALSE(Visible("Root/Pause"));
         EXPECT_TRUE(WorldRunning());
         EXPECT_EQ(services->pauseToggles, 2);
-        EXPECT_EQ(events.notPauseEvents, 1);
+        EXPECT_EQ(events.notPauseEvents, 2);
         EXPECT_FALSE(services->cursorFree);
         EXPECT_TRUE(services->recentre);
     }
