@@ -52,6 +52,8 @@ namespace Audio
             if (AudioEngine* engine = Engine::GetAudioEngine())
                 key = engine->LoadSound(file, kind.mode, kind.soundClass);
             m_channels.emplace(key, Platform::Sound::Channel());
+            if (kind.mode & Platform::Sound::ModeLoopNormal)
+                m_loopingKeys.insert(key);
         }
     }
 
@@ -80,10 +82,11 @@ namespace Audio
 
     void Voice::Shutdown()
     {
-        // A removed object must not leave its loops playing where it stood.
+        // A removed object must not leave its loops playing where it stood; its one-shots end
+        // on their own.
         for (auto& [key, channel] : m_channels)
         {
-            if (!channel.isNull())
+            if (!channel.isNull() && m_loopingKeys.count(key) != 0)
                 channel.stop();
         }
     }

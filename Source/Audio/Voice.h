@@ -8,7 +8,9 @@
 // (m_owner's position and velocity) every frame.
 //
 // Lifetime: made by the "Voice" creator, deleted by the factory; Shutdown (removal, clearing)
-// stops its channels.
+// stops its looping channels (ambient and music), which would otherwise play on where the object
+// stood, and lets its one-shots play to their end: a coin removed in the frame it is picked up
+// still sounds its pickup.
 
 #include "Engine/Component.h"
 #include "Engine/HashString.h"
@@ -17,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace Audio
 {
@@ -39,5 +42,8 @@ namespace Audio
 
         // Sound key -> the channel that last played it (null until first played here).
         std::map<uint32_t, Platform::Sound::Channel> m_channels;
+
+    private:
+        std::set<uint32_t> m_loopingKeys; // the keys of the record's ambient and music sounds
     };
 }

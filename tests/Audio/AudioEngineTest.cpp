@@ -267,7 +267,7 @@ namespace
                 voice->Play(Key(c.file));
                 m_audio->Update(0.0f);
                 levels[i] = Level();
-                voice->Shutdown();
+                voice->m_channels[Key(c.file)].stop(); // the next level is the next voice's alone
             }
             ASSERT_GT(levels[0], 0.05f) << c.type;
             EXPECT_NEAR(levels[1] / levels[0], c.ratioAt2, 2e-3f) << c.type;

@@ -20,6 +20,18 @@ namespace
             Start();
             WriteSound("loop.wav", Rate / 100);   // 10 ms
             WriteSound("shot.wav", Rate / 100);
+            WriteSound("tune.wav", Rate / 100);
+        }
+
+        // The sum of the squared left samples of the next frames of output.
+        float Energy(int32_t frames)
+        {
+            std::vector<float> out(2 * static_cast<size_t>(frames));
+            EXPECT_EQ(m_audio->GetSoundSystem()->renderNoOutput(frames, out.data()), ResultOk);
+            float sum = 0.0f;
+            for (size_t i = 0; i < out.size(); i += 2)
+                sum += out[i] * out[i];
+            return sum;
         }
     };
 
@@ -132,15 +144,18 @@ namespace
         EXPECT_NEAR(Level() / full, 0.2f, 2e-3f) << "master reaches the channel once, through the group";
     }
 
-    TEST_F(VoiceTest, ShutdownStopsTheVoicesChannels)
+    TEST_F(VoiceTest, ShutdownStopsTheLoopsAndLetsTheOneShotsEnd)
     {
-        Audio::Voice* voice = MakeVoice(MakeObject(0, 0, -1), {{"loop.wav", "ambient"}, {"shot.wav", "effect"}});
-        voice->Play(Key("loop.wav"));
-        voice->Play(Key("shot.wav"));
+        Audio::Voice* voice = MakeVoice(MakeObject(0, 0, -1), {{"loop.wav", "ambient"}, {"tune.wav", "music"}, {"shot.wav", "effect"}});
+        for (const char* file : {"loop.wav", "tune.wav", "shot.wav"})
+            voice->Play(Key(file));
         voice->Shutdown();
-        for (auto& [key, channel] : voice->m_channels)
-            EXPECT_FALSE(Playing(channel));
-        EXPECT_NEAR(Level(), 0.0f, 1e-4f);
+        EXPECT_FALSE(Playing(voice->m_channels[Key("loop.wav")]));
+        EXPECT_FALSE(Playing(voice->m_channels[Key("tune.wav")]));
+        EXPECT_TRUE(Playing(voice->m_channels[Key("shot.wav")]));
+        EXPECT_GT(Energy(Rate / 200), 0.0f) << "the shot plays on";
+        Render(Rate / 100);
+        EXPECT_EQ(Energy(Rate / 100), 0.0f) << "and ends; no loop is left";
     }
 
     TEST_F(VoiceTest, BadRecordsThrowTheReadersException)
@@ -179,32 +194,57 @@ namespace
         Engine::g_audioEngine = m_audio;
     }
 
-    TEST_F(VoiceTest, VoiceFromTheArchiveStopsWhenItsObjectIsRemoved)
+    // A coin plays its pickup and is removed in the same frame; the factory's next update, first in
+    // the frame, shuts its voice down. A radio's loop stops with it.
+    TEST_F(VoiceTest, ARemovedObjectsLoopStopsAndItsPickupPlaysToItsEnd)
     {
-        Builder::RecordWriter entry;
-        Builder::ObjectTransform head;
-        head.position = {0, 0, -1};
-        Builder::WriteObjectHead(entry, head);
-        entry.String("Voice");
-        entry.Raw(TestSupport::VoiceRecord({{"loop.wav", "ambient"}}));
+        WriteSound("pickup.wav", Rate / 4, {0.25f}); // a quarter of a second
+        Builder::RecordWriter coin, radio;
+        const auto write = [](Builder::RecordWriter& entry, const char* file, const char* type) {
+            Builder::ObjectTransform head;
+            head.position = {0, 0, -1};
+            Builder::WriteObjectHead(entry, head);
+            entry.String("Voice");
+            entry.Raw(TestSupport::VoiceRecord({{file, type}}));
+        };
+        write(coin, "pickup.wav", "effect");
+        write(radio, "loop.wav", "ambient");
         const std::string archive = m_folder.Path() + "Objects.zip";
-        Builder::WriteZip(archive, {{"Radio", entry.Bytes()}});
+        Builder::WriteZip(archive, {{"Coin", coin.Bytes()}, {"Radio", radio.Bytes()}});
         m_factory->SetArchivePath(archive);
         m_factory->OpenArchive();
+        m_factory->LoadObject("Coin");
         m_factory->LoadObject("Radio");
-        Engine::Object* radio = m_factory->GetObject(Key("Radio"));
-        ASSERT_NE(radio, nullptr);
-        auto* voice = radio->GetComponentAs<Audio::Voice>(Engine::HashString("Audio::Voice"));
-        ASSERT_NE(voice, nullptr);
-        ASSERT_EQ(m_audio->GetVoices()->size(), 1u);
-        EXPECT_EQ(m_audio->GetVoices()->front(), voice);
+        const auto voiceOf = [&](const char* name) {
+            Engine::Object* object = m_factory->GetObject(Key(name));
+            return object ? object->GetComponentAs<Audio::Voice>(Engine::HashString("Audio::Voice")) : nullptr;
+        };
+        Audio::Voice* coinVoice = voiceOf("Coin");
+        Audio::Voice* radioVoice = voiceOf("Radio");
+        ASSERT_NE(coinVoice, nullptr);
+        ASSERT_NE(radioVoice, nullptr);
+        ASSERT_EQ(m_audio->GetVoices()->size(), 2u);
 
-        voice->Play(Key("loop.wav"));
-        const Channel loop = voice->m_channels[Key("loop.wav")];
+        radioVoice->Play(Key("loop.wav"));
+        const Channel loop = radioVoice->m_channels[Key("loop.wav")];
+        coinVoice->Play(Key("pickup.wav"));
+        m_factory->QueueRemoval(Key("Coin"));
         m_factory->QueueRemoval(Key("Radio"));
         m_factory->Update();
         EXPECT_TRUE(m_audio->GetVoices()->empty());
         EXPECT_FALSE(Playing(loop)) << "a removed object's loop does not play on where it stood";
+
+        // Frames of 1/60 s of output (rendered here, not by the clock): the pickup sounds on,
+        // evenly, through its quarter second (15 frames), then all is quiet.
+        std::vector<float> frames;
+        for (int frame = 0; frame < 14; ++frame)
+            frames.push_back(Energy(Rate / 60));
+        const float steady = frames.back();
+        EXPECT_GT(steady, 0.0f);
+        for (size_t frame = 0; frame < frames.size(); ++frame)
+            EXPECT_NEAR(frames[frame], steady, steady * 0.1f) << "frame " << frame;
+        Render(Rate / 30);
+        EXPECT_EQ(Energy(Rate / 60), 0.0f) << "the pickup has ended";
         m_factory->ClearAll();
         m_factory->CloseArchive();
     }
