@@ -136,9 +136,12 @@ namespace Engine::nInput
 
     void Input::ScanPads()
     {
-        const int first = XIControl::ClaimedPadCount();
-        for (int index = first; index < static_cast<int>(Platform::XUSER_MAX_COUNT); ++index)
+        // By slot: a control for each connected slot that has none, so a pad plugged back in below
+        // one still held is found, and no control is made (and thrown away) for a slot that has one.
+        for (int index = 0; index < static_cast<int>(Platform::XUSER_MAX_COUNT); ++index)
         {
+            if (XIControl::IsClaimed(index))
+                continue;
             Platform::XINPUT_CAPABILITIES capabilities;
             if (Platform::XInputGetCapabilities(static_cast<Platform::DWORD>(index), Platform::XINPUT_FLAG_GAMEPAD,
                                                 &capabilities) != Platform::ERROR_SUCCESS)
@@ -147,7 +150,7 @@ namespace Engine::nInput
             // control at all (no keyboard) it becomes current too, except while starting up.
             const bool makeCurrent = m_currentControl ? m_currentControl->m_controlType != PadControl
                                                       : m_adoptPadsWithoutCurrent;
-            AddControl(new XIControl(), makeCurrent);
+            AddControl(new XIControl(index), makeCurrent);
         }
     }
 

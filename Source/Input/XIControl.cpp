@@ -13,7 +13,7 @@ namespace Engine::nInput
     {
         using namespace Platform;
 
-        int g_claimedPads = 0;
+        bool g_claimed[XUSER_MAX_COUNT] = {}; // the indices live pad controls hold
 
         uint16_t ButtonBit(int action)
         {
@@ -35,30 +35,41 @@ namespace Engine::nInput
         }
     }
 
-    int XIControl::ClaimedPadCount() { return g_claimedPads; }
+    int XIControl::ClaimedPadCount()
+    {
+        int count = 0;
+        for (bool claimed : g_claimed)
+            count += claimed ? 1 : 0;
+        return count;
+    }
 
-    XIControl::XIControl()
+    bool XIControl::IsClaimed(int padIndex)
+    {
+        return padIndex >= 0 && padIndex < static_cast<int>(XUSER_MAX_COUNT) && g_claimed[padIndex];
+    }
+
+    std::string XIControl::NameOf(int padIndex) { return "XBOX360 Controller " + std::to_string(padIndex + 1); }
+
+    XIControl::XIControl() : XIControl(ClaimedPadCount()) {}
+
+    XIControl::XIControl(int padIndex)
     {
         m_controlType = PadControl;
         m_isReady = false;
-        for (int index = 0; index < static_cast<int>(XUSER_MAX_COUNT) && m_padIndex < 0; ++index)
+        if (padIndex >= 0 && padIndex < static_cast<int>(XUSER_MAX_COUNT) && !g_claimed[padIndex] && PadPresent(padIndex))
         {
-            if (index == g_claimedPads && PadPresent(index))
-            {
-                m_padIndex = index;
-                ++g_claimedPads;
-            }
+            m_padIndex = padIndex;
+            g_claimed[padIndex] = true;
         }
         m_isValid = m_padIndex >= 0;
-        m_controlName = "XBOX360 Controller " + std::to_string(m_padIndex + 1);
+        m_controlName = NameOf(m_padIndex);
     }
 
     XIControl::~XIControl()
     {
         if (m_padIndex < 0)
             return;
-        if (g_claimedPads > 0)
-            --g_claimedPads;
+        g_claimed[m_padIndex] = false;
         m_vibration = XINPUT_VIBRATION{};
         XInputSetState(static_cast<DWORD>(m_padIndex), &m_vibration);
     }

@@ -99,6 +99,7 @@ namespace TestSupport
         if (index >= 4 || !slots[index].connected)
             return ERROR_DEVICE_NOT_CONNECTED;
         slots[index].vibration = *vibration;
+        ++slots[index].setStates;
         return ERROR_SUCCESS;
     }
 }

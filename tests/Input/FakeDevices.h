@@ -47,6 +47,7 @@ namespace TestSupport
             bool connected = false;
             Platform::XINPUT_GAMEPAD pad;
             Platform::XINPUT_VIBRATION vibration;
+            int setStates = 0; // vibration writes, motors-off included
         };
         std::array<Slot, 4> slots;
         bool enabled = false;

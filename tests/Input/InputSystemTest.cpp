@@ -97,6 +97,26 @@ TEST_F(InputFixture, LosingTheCurrentPadSendsControllerLostAndDropsItInTheSameFr
     EXPECT_EQ(Current(), "XBOX360 Controller 1");
 }
 
+TEST_F(InputFixture, RescansWhileTheFirstOfTwoPadsIsGoneLeaveTheSecondAlone)
+{
+    StartInput();
+    pads.Plug(0);
+    pads.Plug(1);
+    FramesPastPadScan();
+    ASSERT_EQ(input->m_controlsByName.size(), 3u);
+    pads.Unplug(0);
+    for (int scan = 0; scan < 4; ++scan)
+        FramesPastPadScan();
+    EXPECT_EQ(pads.slots[1].setStates, 0) << "no control was made for the held slot and thrown away";
+    EXPECT_EQ(input->m_controlsByName.count("XBOX360 Controller 2"), 1u);
+    EXPECT_EQ(Engine::nInput::XIControl::ClaimedPadCount(), 1);
+
+    pads.Plug(0);
+    FramesPastPadScan();
+    EXPECT_EQ(input->m_controlsByName.count("XBOX360 Controller 1"), 1u) << "plugged back in below the held slot";
+    EXPECT_EQ(Engine::nInput::XIControl::ClaimedPadCount(), 2);
+}
+
 TEST_F(InputFixture, WithoutAKeyboardLosingTheCurrentPadPausesAndLeavesNoCurrentControl)
 {
     world.keyboardFails = true;

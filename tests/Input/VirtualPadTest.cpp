@@ -208,3 +208,45 @@ TEST_F(InputOnSdlPads, AVirtualPadTakesOverPausesAndIsLost)
     EXPECT_EQ(events.Take(), std::vector<std::string>{"lost"});
     EXPECT_EQ(Current(), "Keyboard");
 }
+
+TEST_F(InputOnSdlPads, TheFirstOfTwoPadsPluggedBackInPlaysBesideTheSecond)
+{
+    StartInput();
+    Frame();
+    const auto control = [this](const char* name) -> Engine::nInput::Control* {
+        const auto it = input->m_controlsByName.find(name);
+        return it == input->m_controlsByName.end() ? nullptr : it->second;
+    };
+    auto first = std::make_unique<VirtualPad>();
+    auto second = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(first->Plugged() && second->Plugged());
+    FramesPastPadScan();
+    ASSERT_NE(control("XBOX360 Controller 1"), nullptr);
+    ASSERT_NE(control("XBOX360 Controller 2"), nullptr);
+
+    first.reset();
+    PumpEvents();
+    FramesPastPadScan();
+    EXPECT_EQ(control("XBOX360 Controller 1"), nullptr) << "the pad went";
+    Engine::nInput::Control* held = control("XBOX360 Controller 2");
+    EXPECT_NE(held, nullptr);
+
+    first = std::make_unique<VirtualPad>(); // into the free first slot
+    ASSERT_TRUE(first->Plugged());
+    FramesPastPadScan();
+    FramesPastPadScan();
+    ASSERT_NE(control("XBOX360 Controller 1"), nullptr) << "plugged back in, it is found again";
+    EXPECT_EQ(control("XBOX360 Controller 2"), held) << "the second pad's control is kept";
+    EXPECT_EQ(Current(), "XBOX360 Controller 1") << "it took over from the keyboard";
+
+    // Both play: each control reads its own pad.
+    first->SetButton(PadButton::A, true);
+    second->SetButton(PadButton::Y, true);
+    PumpEvents();
+    for (const char* name : {"XBOX360 Controller 1", "XBOX360 Controller 2"})
+        control(name)->Update(0.0f);
+    EXPECT_TRUE(control("XBOX360 Controller 1")->IsDown(Engine::nInput::Jump));
+    EXPECT_FALSE(control("XBOX360 Controller 1")->IsDown(Engine::nInput::Button1));
+    EXPECT_TRUE(control("XBOX360 Controller 2")->IsDown(Engine::nInput::Button1));
+    EXPECT_FALSE(control("XBOX360 Controller 2")->IsDown(Engine::nInput::Jump));
+}
