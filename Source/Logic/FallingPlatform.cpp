@@ -27,7 +27,7 @@ namespace Logic
     void FallingPlatform::Initialize()
     {
         m_bobUp = Platform::Rand() % 2 != 0;
-        if (!m_particles)
+        if (m_particles == Particles::kNoSystem)
             MakeParticles(kInitialDuration);
         if (Engine::Object* owner = Owner())
             m_base = owner->m_position;
@@ -41,7 +41,7 @@ namespace Logic
     {
         m_timer = 0.0f;
         m_state = AgentState::Idle;
-        if (!m_particles)
+        if (m_particles == Particles::kNoSystem)
             MakeParticles(kResetDuration);
     }
 
@@ -50,7 +50,7 @@ namespace Logic
         Engine::Object* owner = Owner();
         if (!owner)
             return;
-        if (m_particles)
+        if (m_particles != Particles::kNoSystem)
         {
             IQuadParticleService* quads = GetServices().quads;
             if (quads && quads->IsAlive(m_particles))
@@ -127,7 +127,7 @@ namespace Logic
             return; // still falling, or down for good
         movement->MoveTo(m_home, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
         m_state = AgentState::Idle;
-        if (!m_particles)
+        if (m_particles == Particles::kNoSystem)
             MakeParticles(kReturnDuration);
     }
 
@@ -149,8 +149,8 @@ namespace Logic
     {
         // The manager may have deleted the system already: only a live one is touched.
         IQuadParticleService* quads = GetServices().quads;
-        if (m_particles && quads && quads->IsAlive(m_particles))
+        if (m_particles != Particles::kNoSystem && quads && quads->IsAlive(m_particles))
             quads->Kill(m_particles);
-        m_particles = nullptr;
+        m_particles = Particles::kNoSystem;
     }
 }

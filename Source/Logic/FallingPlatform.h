@@ -16,14 +16,11 @@
 
 #include "Logic/AIB.h"
 
+#include "Particles/SystemId.h"
+
 #include "Platform/Math.h"
 
 #include <cstdint>
-
-namespace Particles
-{
-    class QuadParticleSystem;
-}
 
 namespace Logic
 {
@@ -50,7 +47,7 @@ namespace Logic
         float m_fallSpeed = 0.0f;
         bool m_bobUp = false;
         bool m_respawns = false;
-        Particles::QuadParticleSystem* m_particles = nullptr;
+        Particles::SystemId m_particles = Particles::kNoSystem;
 
     private:
         void UpdateIdle();

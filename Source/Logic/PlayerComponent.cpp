@@ -33,7 +33,7 @@ namespace Logic
     {
         m_speedRamp = 0.0f;
         m_owner->m_hasInput = true;
-        m_sparks[0] = m_sparks[1] = nullptr;
+        m_sparks[0] = m_sparks[1] = Particles::kNoSystem;
     }
 
     void PlayerComponent::Deserialize(ZReader& reader)
@@ -210,7 +210,7 @@ namespace Logic
             m_previousState = m_state;
             m_state = Engine::LengthSquared(v) >= kMovingSpeedSq ? AgentState::Moving : AgentState::Idle;
         }
-        if (m_sparks[0] && m_sparks[1] && m_state != AgentState::Grinding)
+        if (m_sparks[0] != Particles::kNoSystem && m_sparks[1] != Particles::kNoSystem && m_state != AgentState::Grinding)
             KillSparks();
     }
 
@@ -226,7 +226,7 @@ namespace Logic
         const D3DXVECTOR3 position = m_owner->m_position;
         const D3DXVECTOR3 v = m_owner->m_velocity;
         const float speed = D3DXVec3Length(&v);
-        if (!m_sparks[0] || !m_sparks[1])
+        if (m_sparks[0] == Particles::kNoSystem || m_sparks[1] == Particles::kNoSystem)
         {
             IParticleService* particles = GetParticleService();
             if (!particles)
@@ -313,11 +313,11 @@ namespace Logic
     void PlayerComponent::KillSparks()
     {
         IParticleService* particles = GetServices().particles;
-        for (Particles::PointParticleSystem*& system : m_sparks)
+        for (Particles::SystemId& system : m_sparks)
         {
-            if (system && particles)
+            if (system != Particles::kNoSystem && particles)
                 particles->Kill(system);
-            system = nullptr;
+            system = Particles::kNoSystem;
         }
     }
 }

@@ -23,12 +23,9 @@
 
 #include "Engine/HashString.h"
 
-#include "Platform/Math.h"
+#include "Particles/SystemId.h"
 
-namespace Particles
-{
-    class PointParticleSystem;
-}
+#include "Platform/Math.h"
 
 namespace Logic
 {
@@ -71,7 +68,7 @@ namespace Logic
         float m_speedRamp = 0.0f;
         float m_timeLimit = 0.0f;
         float m_elapsed = 0.0f;
-        Particles::PointParticleSystem* m_sparks[2] = {nullptr, nullptr};
+        Particles::SystemId m_sparks[2] = {Particles::kNoSystem, Particles::kNoSystem};
         bool m_leftGround = false; // the current jump has been off the ground
 
     private:

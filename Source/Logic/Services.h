@@ -15,6 +15,8 @@
 // systems), the audio engine (listener and voices), the user interface (screens). The pointers
 // are not owned here.
 
+#include "Particles/SystemId.h"
+
 #include "Platform/Math.h"
 
 #include <cstdint>
@@ -43,19 +45,20 @@ namespace Logic
     };
 
     // Point particle systems made by game logic. The particle manager owns a system from Add on
-    // and deletes it some time after its Kill flag is set; the pointer is only a handle here.
+    // and deletes it some time after its Kill flag is set; logic keeps only the system's id
+    // (Particles/SystemId.h), and a call with the id of a system that is gone does nothing.
     class IParticleService
     {
     public:
         virtual ~IParticleService() = default;
         // Makes a point system and hands it to the manager (AddSystem). With a direction the
         // direction form of the constructor is used (it normalises its own copy); without one
-        // (null) the form without a direction, whose duration is 0.
-        virtual Particles::PointParticleSystem* AddPointSystem(const D3DXVECTOR3& position, const D3DXVECTOR3* direction,
-                                                               uint32_t flags, uint32_t duration, const char* preset) = 0;
-        virtual void SetPosition(Particles::PointParticleSystem* system, const D3DXVECTOR3& position) = 0;
-        virtual void SetDirection(Particles::PointParticleSystem* system, const D3DXVECTOR3& direction) = 0;
-        virtual void Kill(Particles::PointParticleSystem* system) = 0; // sets the Kill flag
+        // (null) the form without a direction, whose duration is 0. kNoSystem when none was made.
+        virtual Particles::SystemId AddPointSystem(const D3DXVECTOR3& position, const D3DXVECTOR3* direction,
+                                                   uint32_t flags, uint32_t duration, const char* preset) = 0;
+        virtual void SetPosition(Particles::SystemId system, const D3DXVECTOR3& position) = 0;
+        virtual void SetDirection(Particles::SystemId system, const D3DXVECTOR3& direction) = 0;
+        virtual void Kill(Particles::SystemId system) = 0; // sets the Kill flag
     };
 
     class ILightService
@@ -69,20 +72,20 @@ namespace Logic
     };
 
     // Quad particle systems made by behaviours. The particle manager owns a system from Add on and
-    // deletes it some time after its Kill flag is set; the pointer is only a handle here, and a
-    // handle is used only while IsAlive answers true for it.
+    // deletes it some time after its Kill flag is set; behaviours keep only the system's id, and
+    // a call with the id of a system that is gone does nothing.
     class IQuadParticleService
     {
     public:
         virtual ~IQuadParticleService() = default;
         // Makes a quad system with the direction form of its constructor and hands it to the
-        // manager (AddSystem). Null when it could not be made.
-        virtual Particles::QuadParticleSystem* AddQuadSystem(const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
-                                                             uint32_t flags, uint32_t duration, const char* preset) = 0;
+        // manager (AddSystem). kNoSystem when it could not be made.
+        virtual Particles::SystemId AddQuadSystem(const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
+                                                  uint32_t flags, uint32_t duration, const char* preset) = 0;
         // The manager's IsSystemAlive.
-        virtual bool IsAlive(Particles::QuadParticleSystem* system) = 0;
-        virtual void SetPosition(Particles::QuadParticleSystem* system, const D3DXVECTOR3& position) = 0;
-        virtual void Kill(Particles::QuadParticleSystem* system) = 0; // sets the Kill flag
+        virtual bool IsAlive(Particles::SystemId system) = 0;
+        virtual void SetPosition(Particles::SystemId system, const D3DXVECTOR3& position) = 0;
+        virtual void Kill(Particles::SystemId system) = 0; // sets the Kill flag
     };
 
     class IAudioService

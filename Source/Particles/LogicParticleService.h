@@ -5,8 +5,9 @@
 // includes it and installs it, so the particle library does not link game logic.
 //
 // The manager owns a system from AddSystem on and may delete it once it is killed (or, for
-// systems of components, on a level change); every call here first asks the manager whether the
-// system is still there, so a handle game logic kept too long touches nothing.
+// systems of components, on a level change). Game logic keeps a system's id, not its address:
+// every call here looks the id up first, so a handle kept too long touches nothing, not even a new
+// system that took the old one's address.
 
 #include "Particles/ParticleManager.h"
 #include "Particles/PointParticleSystem.h"
@@ -19,12 +20,12 @@ namespace Particles
     class LogicParticleService : public Logic::IParticleService, public Logic::IQuadParticleService
     {
     public:
-        PointParticleSystem* AddPointSystem(const D3DXVECTOR3& position, const D3DXVECTOR3* direction, uint32_t flags,
-                                            uint32_t duration, const char* preset) override
+        SystemId AddPointSystem(const D3DXVECTOR3& position, const D3DXVECTOR3* direction, uint32_t flags, uint32_t duration,
+                                const char* preset) override
         {
             ParticleManager* manager = Engine::GetParticleManager();
             if (!manager)
-                return nullptr;
+                return kNoSystem;
             PointParticleSystem* system = nullptr;
             if (direction)
             {
@@ -34,54 +35,50 @@ namespace Particles
             else
                 system = new PointParticleSystem(position, flags, preset);
             manager->AddSystem(system);
-            return system;
+            return system->m_id;
         }
 
-        QuadParticleSystem* AddQuadSystem(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, uint32_t flags,
-                                          uint32_t duration, const char* preset) override
+        SystemId AddQuadSystem(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, uint32_t flags, uint32_t duration,
+                               const char* preset) override
         {
             ParticleManager* manager = Engine::GetParticleManager();
             if (!manager)
-                return nullptr;
+                return kNoSystem;
             D3DXVECTOR3 own = direction;
             auto* system = new QuadParticleSystem(position, own, flags, duration, preset);
             manager->AddSystem(system);
-            return system;
+            return system->m_id;
         }
 
-        bool IsAlive(QuadParticleSystem* system) override { return Alive(system); }
+        bool IsAlive(SystemId system) override { return Find(system) != nullptr; }
 
-        void SetPosition(PointParticleSystem* system, const D3DXVECTOR3& position) override { Move(system, position); }
-        void SetPosition(QuadParticleSystem* system, const D3DXVECTOR3& position) override { Move(system, position); }
-
-        void SetDirection(PointParticleSystem* system, const D3DXVECTOR3& direction) override
+        // For point and quad systems alike.
+        void SetPosition(SystemId id, const D3DXVECTOR3& position) override
         {
-            if (!Alive(system))
-                return;
-            D3DXVECTOR3 own = direction;
-            system->SetDirection(own);
-        }
-
-        void Kill(PointParticleSystem* system) override { KillSystem(system); }
-        void Kill(QuadParticleSystem* system) override { KillSystem(system); }
-
-    private:
-        static bool Alive(const ParticleSystem* system)
-        {
-            const ParticleManager* manager = Engine::g_particleManager ? Engine::GetParticleManager() : nullptr;
-            return system && manager && manager->IsSystemAlive(system);
-        }
-
-        static void Move(ParticleSystem* system, const D3DXVECTOR3& position)
-        {
-            if (Alive(system))
+            if (ParticleSystem* system = Find(id))
                 system->m_position = position;
         }
 
-        static void KillSystem(ParticleSystem* system)
+        void SetDirection(SystemId id, const D3DXVECTOR3& direction) override
         {
-            if (Alive(system))
+            if (ParticleSystem* system = Find(id))
+            {
+                D3DXVECTOR3 own = direction;
+                system->SetDirection(own);
+            }
+        }
+
+        void Kill(SystemId id) override
+        {
+            if (ParticleSystem* system = Find(id))
                 system->m_flags |= Particles::Kill;
+        }
+
+    private:
+        static ParticleSystem* Find(SystemId id)
+        {
+            const ParticleManager* manager = Engine::g_particleManager ? Engine::GetParticleManager() : nullptr;
+            return manager ? manager->FindSystem(id) : nullptr;
         }
     };
 }

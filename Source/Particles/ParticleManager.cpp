@@ -253,17 +253,19 @@ namespace Particles
             delete system;
             return;
         }
+        system->m_id = ++m_lastId;
         m_systems[type].push_back(system);
     }
 
-    bool ParticleManager::IsSystemAlive(const ParticleSystem* system) const
+    ParticleSystem* ParticleManager::FindSystem(SystemId id) const
     {
-        if (!system)
-            return false;
+        if (id == kNoSystem)
+            return nullptr;
         for (const std::vector<ParticleSystem*>& list : m_systems)
-            if (std::find(list.begin(), list.end(), system) != list.end())
-                return true;
-        return false;
+            for (ParticleSystem* system : list)
+                if (system->m_id == id)
+                    return system;
+        return nullptr;
     }
 
     size_t ParticleManager::GetSystemCount() const

@@ -19,7 +19,9 @@
 // (emits no more) and deleted by the first update that finds its live count at 0 (at once when it
 // is hidden). A level restart or unload deletes every component-owned system at once and empties
 // the particles of all others. Owners in other subsystems keep their system's pointer, write its
-// position and set its Kill flag; IsSystemAlive tells whether the manager still has it.
+// position and set its Kill flag. AddSystem gives each system an id of its own (m_id), which
+// owners keep as their handle: IsSystemAlive and FindSystem answer by id, so a handle kept after
+// its system was deleted never finds the next system made at the same address.
 //
 // Pause ("Pause_Event" / "NotPause_Event") freezes emission, ageing, motion, timed countdowns
 // and the fireworks; paused systems are still drawn. Main thread only.
@@ -63,9 +65,11 @@ namespace Particles
         // device's view and projection to hold the active camera's matrices of this frame.
         void Draw();
 
-        // The manager owns the system from now on; null is ignored.
+        // The manager owns the system from now on and gives it its id; null is ignored.
         void AddSystem(ParticleSystem* system);
-        bool IsSystemAlive(const ParticleSystem* system) const;
+        bool IsSystemAlive(SystemId id) const { return FindSystem(id) != nullptr; }
+        // The live system of that id, or null.
+        ParticleSystem* FindSystem(SystemId id) const;
         void SpawnChild(IParticleComponent* component, EmitterChild& child);
 
         const std::vector<ParticleSystem*>& GetSystems(int type) const { return m_systems[type]; }
@@ -88,6 +92,7 @@ namespace Particles
         std::vector<ParticleSystem*> m_systems[SystemTypeCount];
         ComponentList* m_components = nullptr; // written by the "ParticleComponentContainer"
         bool m_paused = false;
+        SystemId m_lastId = kNoSystem;
         bool m_ready = false;      // the shared draw buffer exists
         bool m_restarting = false; // a level restart was announced; cleared by the next Update
         bool m_unloading = false;  // a level unload was announced; cleared by the next Update

@@ -18,6 +18,7 @@
 
 #include "Particles/Particle.h"
 #include "Particles/SystemFlags.h"
+#include "Particles/SystemId.h"
 
 #include "Platform/Math.h"
 
@@ -73,6 +74,7 @@ namespace Particles
         const Particle* GetParticles() const { return m_particles.get(); }
 
         // Fields, public as the owners write position and flags directly and tests read them.
+        SystemId m_id = kNoSystem; // given by the manager's AddSystem
         D3DXVECTOR3 m_position;
         int m_emissionMin = 0, m_emissionMax = 0;
         int m_lifeMin = 0, m_lifeMax = 0;

@@ -40,25 +40,23 @@ namespace LogicTest
     class FakeQuads : public Logic::IQuadParticleService
     {
     public:
-        Particles::QuadParticleSystem* AddQuadSystem(const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
-                                                     uint32_t flags, uint32_t duration, const char* preset) override
+        Particles::SystemId AddQuadSystem(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, uint32_t flags,
+                                          uint32_t duration, const char* preset) override
         {
             auto quad = std::make_unique<FakeQuad>();
             *quad = FakeQuad{position, direction, flags, duration, preset ? preset : ""};
             systems.push_back(std::move(quad));
-            return Handle(systems.back().get());
+            return systems.size(); // the id: the record's place, counted from 1
         }
-        bool IsAlive(Particles::QuadParticleSystem* s) override { return Of(s)->alive; }
-        void SetPosition(Particles::QuadParticleSystem* s, const D3DXVECTOR3& p) override { Of(s)->position = p; }
-        void Kill(Particles::QuadParticleSystem* s) override
+        bool IsAlive(Particles::SystemId s) override { return Of(s)->alive; }
+        void SetPosition(Particles::SystemId s, const D3DXVECTOR3& p) override { Of(s)->position = p; }
+        void Kill(Particles::SystemId s) override
         {
             EXPECT_TRUE(Of(s)->alive) << "a deleted system was touched";
             Of(s)->killed = true;
         }
 
-        // Handles are the records' addresses; never dereferenced as particle systems.
-        static Particles::QuadParticleSystem* Handle(FakeQuad* q) { return reinterpret_cast<Particles::QuadParticleSystem*>(q); }
-        static FakeQuad* Of(Particles::QuadParticleSystem* s) { return reinterpret_cast<FakeQuad*>(s); }
+        FakeQuad* Of(Particles::SystemId s) { return systems.at(s - 1).get(); }
 
         std::vector<std::unique_ptr<FakeQuad>> systems;
     };

@@ -46,8 +46,8 @@ namespace LogicTest
     class FakeParticles : public Logic::IParticleService
     {
     public:
-        Particles::PointParticleSystem* AddPointSystem(const D3DXVECTOR3& position, const D3DXVECTOR3* direction,
-                                                       uint32_t flags, uint32_t duration, const char* preset) override
+        Particles::SystemId AddPointSystem(const D3DXVECTOR3& position, const D3DXVECTOR3* direction, uint32_t flags,
+                                           uint32_t duration, const char* preset) override
         {
             auto sparks = std::make_unique<FakeSparks>();
             sparks->position = position;
@@ -58,20 +58,18 @@ namespace LogicTest
             sparks->duration = duration;
             sparks->preset = preset ? preset : "";
             systems.push_back(std::move(sparks));
-            return Handle(systems.back().get());
+            return systems.size(); // the id: the record's place, counted from 1
         }
-        void SetPosition(Particles::PointParticleSystem* s, const D3DXVECTOR3& p) override { Of(s)->position = p; }
-        void SetDirection(Particles::PointParticleSystem* s, const D3DXVECTOR3& d) override
+        void SetPosition(Particles::SystemId s, const D3DXVECTOR3& p) override { Of(s)->position = p; }
+        void SetDirection(Particles::SystemId s, const D3DXVECTOR3& d) override
         {
             Of(s)->direction = d;
             Of(s)->hasDirection = true;
             ++Of(s)->directionsSet;
         }
-        void Kill(Particles::PointParticleSystem* s) override { Of(s)->killed = true; }
+        void Kill(Particles::SystemId s) override { Of(s)->killed = true; }
 
-        // The handles are the records' addresses; they are never dereferenced as particle systems.
-        static Particles::PointParticleSystem* Handle(FakeSparks* s) { return reinterpret_cast<Particles::PointParticleSystem*>(s); }
-        static FakeSparks* Of(Particles::PointParticleSystem* s) { return reinterpret_cast<FakeSparks*>(s); }
+        FakeSparks* Of(Particles::SystemId s) { return systems.at(s - 1).get(); }
 
         std::vector<std::unique_ptr<FakeSparks>> systems;
     };

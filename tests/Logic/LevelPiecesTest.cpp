@@ -228,7 +228,7 @@ TEST_F(PiecesTest, PlatformShakesFallsAndComesBack)
     EXPECT_EQ(m->m_target, D3DXVECTOR3(object.m_position.x, 0, object.m_position.z));
     ExpectNearVec(m->m_velocity, D3DXVECTOR3(0, -40, 0), 0.1f, "fall");
     EXPECT_TRUE(quads.systems[0]->killed);
-    EXPECT_EQ(ledge->m_particles, nullptr);
+    EXPECT_EQ(ledge->m_particles, Particles::kNoSystem);
 
     ledge->Update(kDt);
     EXPECT_EQ(ledge->m_state, AgentState::Moving) << "still falling";
@@ -278,7 +278,7 @@ TEST_F(PiecesTest, PlatformEdgeCases)
         // Shutdown kills a live system; one the manager deleted already is left alone.
         ledge->Shutdown();
         EXPECT_TRUE(quads.systems[1]->killed);
-        EXPECT_EQ(ledge->m_particles, nullptr);
+        EXPECT_EQ(ledge->m_particles, Particles::kNoSystem);
         ledge->Reset();
         quads.systems[2]->alive = false;
         ledge->Update(kDt);

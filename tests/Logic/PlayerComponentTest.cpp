@@ -383,7 +383,7 @@ TEST_F(PlayerTest, RailSparksFollowThePlayerAndEnd)
     EXPECT_EQ(player.m_state, AgentState::Falling);
     EXPECT_TRUE(systems[0]->killed);
     EXPECT_TRUE(systems[1]->killed);
-    EXPECT_EQ(player.m_sparks[0], nullptr);
+    EXPECT_EQ(player.m_sparks[0], Particles::kNoSystem);
 }
 
 TEST_F(PlayerTest, RailSparksAtZeroSpeedHaveNoDirection)

@@ -4,12 +4,15 @@
 
 #include "Particles/Firework.h"
 #include "Particles/LogicParticleService.h"
+#include "Particles/SpriteParticleSystem.h"
 
 #include "builder/BuildError.h"
 #include "builder/ParticleContent.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -65,21 +68,71 @@ TEST_F(LogicService, MakesPointSystemsAndIgnoresHandlesTheManagerNoLongerHas)
     Particles::LogicParticleService service;
     const D3DXVECTOR3 at(1, 2, 3);
     const D3DXVECTOR3 back(0, 0, -4);
-    Particles::PointParticleSystem* aimed = service.AddPointSystem(at, &back, Particles::Looping | Particles::InheritMotion, 23232, "rail_sparks");
-    Particles::PointParticleSystem* plain = service.AddPointSystem(at, nullptr, Particles::Looping, 0, nullptr);
-    ASSERT_TRUE(manager->IsSystemAlive(aimed));
+    const Particles::SystemId aimedId = service.AddPointSystem(at, &back, Particles::Looping | Particles::InheritMotion, 23232, "rail_sparks");
+    const Particles::SystemId plain = service.AddPointSystem(at, nullptr, Particles::Looping, 0, nullptr);
+    ASSERT_TRUE(manager->IsSystemAlive(aimedId));
     ASSERT_TRUE(manager->IsSystemAlive(plain));
+    auto* aimed = dynamic_cast<Particles::PointParticleSystem*>(manager->FindSystem(aimedId));
+    ASSERT_NE(aimed, nullptr);
     EXPECT_EQ(back.z, -4.0f) << "the caller's vector is left as it was";
     EXPECT_EQ(aimed->m_duration, 23232u) << "defaults keep the constructor's duration";
     EXPECT_NEAR((aimed->m_yawMin + aimed->m_yawMax) / 2, D3DX_PI, 1e-5f);
 
-    service.SetPosition(aimed, D3DXVECTOR3(7, 8, 9));
+    service.SetPosition(aimedId, D3DXVECTOR3(7, 8, 9));
     EXPECT_EQ(aimed->m_position, D3DXVECTOR3(7, 8, 9));
-    service.Kill(aimed);
+    service.Kill(aimedId);
     manager->Update(0.016f); // hidden (the camera looks elsewhere) with no live particles: deleted
-    ASSERT_FALSE(manager->IsSystemAlive(aimed));
-    service.SetPosition(aimed, D3DXVECTOR3(0, 0, 0)); // a stale handle: nothing is touched
-    service.SetDirection(aimed, D3DXVECTOR3(1, 0, 0));
-    service.Kill(aimed);
+    ASSERT_FALSE(manager->IsSystemAlive(aimedId));
+    service.SetPosition(aimedId, D3DXVECTOR3(0, 0, 0)); // a stale handle: nothing is touched
+    service.SetDirection(aimedId, D3DXVECTOR3(1, 0, 0));
+    service.Kill(aimedId);
     EXPECT_TRUE(manager->IsSystemAlive(plain));
+}
+
+namespace
+{
+    // A sprite system from a one-place arena: the next one made after a delete takes the address
+    // of the one deleted, as the heap soon does in play (the sanitizers' heap would not, here).
+    struct ReusedPlaceSprite : Particles::SpriteParticleSystem
+    {
+        using SpriteParticleSystem::SpriteParticleSystem;
+        static void* operator new(size_t size)
+        {
+            EXPECT_LE(size, sizeof(place));
+            EXPECT_FALSE(taken);
+            taken = true;
+            return place;
+        }
+        static void operator delete(void*) { taken = false; }
+        alignas(std::max_align_t) static inline unsigned char place[sizeof(SpriteParticleSystem) + 64];
+        static inline bool taken = false;
+    };
+}
+
+TEST_F(LogicService, AHandleKeptPastItsSystemNeverReachesTheNextSystemAtItsAddress)
+{
+    Particles::LogicParticleService service;
+    const D3DXVECTOR3 far(0, 0, -20000); // hidden: a killed system goes in the update
+    auto* first = new ReusedPlaceSprite(far, 0, nullptr);
+    manager->AddSystem(first);
+    const Particles::SystemId stale = first->m_id;
+    const auto firstAddress = reinterpret_cast<uintptr_t>(first);
+    service.Kill(stale);
+    manager->Update(0.016f);
+    ASSERT_FALSE(manager->IsSystemAlive(stale));
+
+    auto* next = new ReusedPlaceSprite(far, 0, nullptr);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(next), firstAddress) << "the new system took the old address";
+    manager->AddSystem(next);
+    EXPECT_NE(next->m_id, stale);
+    EXPECT_TRUE(manager->IsSystemAlive(next->m_id));
+    EXPECT_FALSE(manager->IsSystemAlive(stale)) << "the stale handle reads dead";
+    EXPECT_EQ(manager->FindSystem(stale), nullptr);
+
+    service.SetPosition(stale, D3DXVECTOR3(5, 5, 5));
+    service.Kill(stale);
+    EXPECT_EQ(next->m_position, far) << "the stale handle moved nothing";
+    EXPECT_EQ(next->m_flags & Particles::Kill, 0u) << "and killed nothing";
+    next->m_flags |= Particles::Kill;
+    manager->Update(0.016f);
 }

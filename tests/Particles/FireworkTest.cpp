@@ -60,7 +60,7 @@ TEST_F(Fireworks, ARocketRisesThreeHundredUpdatesAndBurstsTenLater)
     // drift y = 0.01 with r = 0: the climb is 0.4 x 300 + 0.01 x (0 + 1 + ... + 299) = 568.5.
     EXPECT_NEAR(rocket->m_position.y - 20.0f, 568.5f, 0.05f);
     EXPECT_NEAR(rocket->m_position.x, 1100.0f - 0.0055f * (299.0f * 300.0f / 2.0f), 0.05f);
-    ASSERT_TRUE(manager->IsSystemAlive(rocket));
+    ASSERT_TRUE(manager->IsSystemAlive(rocket->m_id));
 
     manager->Update(0.016f); // update 301: the rocket is killed and forgotten
     EXPECT_EQ(slot.rocket, nullptr);

@@ -205,19 +205,19 @@ TEST_F(Components, TimedChildrenFollowForTheirDurationAndLoopingOnesForEver)
     manager->Update(0.0f);
     EXPECT_EQ(timed->m_position.x, 3.0f) << "it stopped following after 3 updates";
     EXPECT_EQ(looping->m_position.x, 4.0f);
-    EXPECT_TRUE(manager->IsSystemAlive(timed)) << "paused, its own duration did not run down";
+    EXPECT_TRUE(manager->IsSystemAlive(timed->m_id)) << "paused, its own duration did not run down";
 }
 
 TEST_F(Components, AResetRespawnsTheChildrenAndEndsTheOldOnes)
 {
     IParticleComponent* c = Make({{"emitters", {Emitter("PointParticles")}}});
     manager->AddComponent(c);
-    ParticleSystem* old = c->m_children[0].pSystem;
+    const SystemId old = c->m_children[0].pSystem->m_id;
     c->Reset();
     manager->Update(0.016f);
     EXPECT_FALSE(manager->IsSystemAlive(old)) << "killed with no live particles: gone in the same update";
     ASSERT_NE(c->m_children[0].pSystem, nullptr);
-    EXPECT_TRUE(manager->IsSystemAlive(c->m_children[0].pSystem));
+    EXPECT_TRUE(manager->IsSystemAlive(c->m_children[0].pSystem->m_id));
     EXPECT_FALSE(c->m_respawn);
     EXPECT_EQ(manager->GetSystems(PointType).size(), 1u);
 }
@@ -226,7 +226,7 @@ TEST_F(Components, ARestartDeletesAtOnceAndTheNextUpdateRespawnsWithoutKilling)
 {
     IParticleComponent* c = Make({{"emitters", {Emitter("PointParticles"), Emitter("PointParticles", {{"preset", "puff.txt"}})}}});
     manager->AddComponent(c);
-    ParticleSystem* old = c->m_children[0].pSystem;
+    const SystemId old = c->m_children[0].pSystem->m_id;
     Engine::Send<Engine::LevelState>(3);
     EXPECT_FALSE(manager->IsSystemAlive(old));
     EXPECT_EQ(manager->GetSystems(PointType).size(), 0u);
@@ -244,11 +244,12 @@ TEST_F(Components, RemovalEndsTheRunningSystemsAndAComebackAddsTheOffsetOnce)
     IParticleComponent* c = Make({{"offset", {0, 10, 0}}, {"emitters", {Emitter("PointParticles")}}});
     manager->AddComponent(c);
     ParticleSystem* first = c->m_children[0].pSystem;
+    const SystemId firstId = first->m_id;
     manager->RemoveComponent(c);
     EXPECT_EQ(manager->GetComponents()->size(), 0u);
     EXPECT_NE(first->m_flags & Kill, 0u);
     manager->Update(0.016f);
-    EXPECT_FALSE(manager->IsSystemAlive(first));
+    EXPECT_FALSE(manager->IsSystemAlive(firstId));
     manager->RemoveComponent(c); // not listed: ignored
 
     // A removed object comes back on a level restart: registered again, reset, updated.
@@ -338,7 +339,7 @@ TEST_F(EmitterLevel, AnObjectsEmittersAreBuiltRegisteredAndRespawnedOnRestart)
     EXPECT_EQ(manager->GetSystems(QuadType).size(), 0u);
     manager->Update(0.016f); // the fireworks may add rockets to the quad list too
     ASSERT_NE(c->m_children[0].pSystem, nullptr);
-    EXPECT_TRUE(manager->IsSystemAlive(c->m_children[0].pSystem));
+    EXPECT_TRUE(manager->IsSystemAlive(c->m_children[0].pSystem->m_id));
     EXPECT_EQ(c->m_children[0].pSystem->m_position, D3DXVECTOR3(6, 10, 5));
     int owned = 0;
     for (const ParticleSystem* s : manager->GetSystems(QuadType))

@@ -83,6 +83,7 @@ TEST_F(Manager, ATimedSystemRunsItsDurationThenEndsAndPauseHoldsTheCount)
 {
     LookAlongZ();
     PointParticleSystem* s = AddTimed(3);
+    const SystemId id = s->m_id;
     manager->Update(0.016f);
     manager->Update(0.016f);
     EXPECT_EQ(s->m_duration, 1u);
@@ -97,37 +98,39 @@ TEST_F(Manager, ATimedSystemRunsItsDurationThenEndsAndPauseHoldsTheCount)
     EXPECT_FALSE(Shared().paused);
 
     manager->Update(0.016f); // the 3rd running update
-    ASSERT_TRUE(manager->IsSystemAlive(s));
+    ASSERT_TRUE(manager->IsSystemAlive(id));
     EXPECT_EQ(s->m_flags & Kill, 0u);
     manager->Update(0.016f); // the 4th marks it Kill; hidden with no live particles, it goes at once
-    EXPECT_FALSE(manager->IsSystemAlive(s));
+    EXPECT_FALSE(manager->IsSystemAlive(id));
 }
 
 TEST_F(Manager, AVisibleKilledSystemDiesOnceItsParticlesHaveRunOut)
 {
     LookAlongZ();
     SpriteParticleSystem* s = Add({0, 0, 100});
+    const SystemId id = s->m_id;
     s->m_liveCount = 5; // particles still flying
     s->m_flags |= Kill;
     manager->Update(0.016f);
-    ASSERT_TRUE(manager->IsSystemAlive(s));
+    ASSERT_TRUE(manager->IsSystemAlive(id));
     EXPECT_NE(s->m_flags & Dying, 0u);
     s->m_liveCount = 0;
     manager->Update(0.016f);
-    EXPECT_FALSE(manager->IsSystemAlive(s));
+    EXPECT_FALSE(manager->IsSystemAlive(id));
 }
 
 TEST_F(Manager, ASystemKilledWhileHiddenIsDeletedInTheSameUpdate)
 {
     LookAlongZ();
     SpriteParticleSystem* s = Add(far);
+    const SystemId id = s->m_id;
     s->m_liveCount = 40;
     manager->Update(0.016f);
-    ASSERT_TRUE(manager->IsSystemAlive(s));
+    ASSERT_TRUE(manager->IsSystemAlive(id));
     s->m_flags |= Kill;
     manager->Update(0.016f);
-    EXPECT_FALSE(manager->IsSystemAlive(s));
-    EXPECT_FALSE(manager->IsSystemAlive(nullptr));
+    EXPECT_FALSE(manager->IsSystemAlive(id));
+    EXPECT_FALSE(manager->IsSystemAlive(kNoSystem));
 }
 
 TEST_F(Manager, LevelRestartAndUnloadDeleteComponentSystemsAndEmptyTheOthers)
@@ -136,14 +139,15 @@ TEST_F(Manager, LevelRestartAndUnloadDeleteComponentSystemsAndEmptyTheOthers)
     {
         LookAlongZ();
         SpriteParticleSystem* owned = Add({0, 0, 100}, ComponentOwned);
+        const SystemId ownedId = owned->m_id;
         SpriteParticleSystem* other = Add({0, 0, 100});
         other->m_liveCount = 7;
         other->m_flags |= Looping;
         Engine::Send<Engine::LevelState>(2);
-        EXPECT_TRUE(manager->IsSystemAlive(owned)) << "a finished load changes nothing";
+        EXPECT_TRUE(manager->IsSystemAlive(ownedId)) << "a finished load changes nothing";
         Engine::Send<Engine::LevelState>(state);
-        EXPECT_FALSE(manager->IsSystemAlive(owned));
-        ASSERT_TRUE(manager->IsSystemAlive(other));
+        EXPECT_FALSE(manager->IsSystemAlive(ownedId));
+        ASSERT_TRUE(manager->IsSystemAlive(other->m_id));
         EXPECT_EQ(other->m_liveCount, 0);
         EXPECT_EQ(other->m_flags & ~Allocated, uint32_t(Looping | Burst)) << "its flags stay as they were";
         other->m_flags |= Kill;
@@ -169,9 +173,10 @@ TEST_F(Manager, WithoutACameraEverySystemIsHiddenButStillEnds)
 {
     Engine::g_cameraMan = nullptr;
     SpriteParticleSystem* s = Add({0, 0, 10});
+    const SystemId id = s->m_id;
     s->m_flags |= Kill;
     manager->Update(0.016f);
-    EXPECT_FALSE(manager->IsSystemAlive(s));
+    EXPECT_FALSE(manager->IsSystemAlive(id));
     EXPECT_TRUE(asserts.Saw("Camera man isn't on the set right now"));
 }
 
@@ -188,8 +193,9 @@ TEST_F(Manager, TheAccessorNamesAMissingManager)
 TEST_F(Manager, ShutdownDeletesEverySystem)
 {
     SpriteParticleSystem* s = Add(far);
+    const SystemId id = s->m_id;
     manager->Shutdown();
-    EXPECT_FALSE(manager->IsSystemAlive(s));
+    EXPECT_FALSE(manager->IsSystemAlive(id));
     EXPECT_EQ(manager->GetSystemCount(), 0u);
     EXPECT_FALSE(manager->IsReady());
     manager->Initialize(); // TearDown shuts it down again

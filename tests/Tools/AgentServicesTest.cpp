@@ -33,7 +33,7 @@ TEST(AgentServices, TheEngineObjectConnectsTheBehavioursToParticlesAndTheRendere
     auto* agent = ledge->GetComponentAs<Logic::Agent>(Logic::Agent::Family);
     auto* platform = agent ? dynamic_cast<Logic::FallingPlatform*>(agent->GetBehaviour()) : nullptr;
     ASSERT_NE(platform, nullptr);
-    ASSERT_NE(platform->m_particles, nullptr);
+    ASSERT_NE(platform->m_particles, Particles::kNoSystem);
     EXPECT_TRUE(services.quads->IsAlive(platform->m_particles)) << "handed to the particle manager";
 
     auto* renderer = dynamic_cast<GraphicsEngine*>(Engine::g_graphicsEngine);
