@@ -104,9 +104,8 @@ namespace GUI
             Engine::Send<Engine::PauseEvent>();
             MenuMode(services);
         }
-        else
+        else if (SettleClock())
         {
-            SettleClock();
             PlayMode(services);
         }
     }
@@ -128,10 +127,12 @@ namespace GUI
         {
             if (m_lostControl)
                 m_lostControl->hide();
-            SettleClock();
-            PlayMode(services);
             m_okClicked = false;
-            HideCursor();
+            if (SettleClock()) // not while the pause menu still shows
+            {
+                PlayMode(services);
+                HideCursor();
+            }
         }
 
         if (m_resume.m_clicked)
@@ -174,10 +175,12 @@ namespace GUI
             pause->hide();
             pause->disable();
         }
-        SettleClock();
-        PlayMode(m_manager->Services());
         m_manager->Services().ToggleAudioPause();
-        HideCursor();
+        if (SettleClock()) // not while the lost-controller popup still shows
+        {
+            PlayMode(m_manager->Services());
+            HideCursor();
+        }
     }
 
     void GameScreen::Restart()
@@ -220,7 +223,7 @@ namespace GUI
         return true;
     }
 
-    void GameScreen::SettleClock()
+    bool GameScreen::SettleClock()
     {
         const CEGUI::Window* pause = PauseMenu();
         const bool menuShows = pause && pause->isEffectiveVisible();
@@ -228,11 +231,12 @@ namespace GUI
         if (menuShows || popupShows)
         {
             StopWorldClock();
-            return;
+            return false;
         }
         // A pause request sent on a menu (Escape there too) paused the particles: play runs them.
         Engine::Send<Engine::NotPauseEvent>();
         RunWorldClock();
+        return true;
     }
 
     void GameScreen::ShowConfirm()

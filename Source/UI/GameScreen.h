@@ -58,8 +58,9 @@ namespace GUI
         static void QuitThunk(void* screen);
         static void HideConfirmThunk(void* screen);
         CEGUI::Window* PauseMenu() const;
-        // Stops the clock while the pause menu or the popup shows, runs it and the particles otherwise.
-        void SettleClock();
+        // Stops the clock while the pause menu or the popup shows, runs it and the particles
+        // otherwise; true when play runs.
+        bool SettleClock();
 
         CEGUI::Window* m_confirm = nullptr;
         CEGUI::Window* m_lostControl = nullptr;

@@ -158,9 +158,11 @@ namespace UITest
         Click("Root/LostControl/Ok");
         Frame();
         EXPECT_FALSE(WorldRunning()) << "the pause menu still shows";
+        EXPECT_TRUE(services->cursorFree) << "and takes the pointer";
         Click("Root/Pause/Resume");
         Frame();
         EXPECT_TRUE(WorldRunning());
+        EXPECT_FALSE(services->cursorFree);
     }
 
     // Escape while the popup shows, in the engine's frame order: the input step of a paused
