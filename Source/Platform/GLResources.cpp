@@ -133,14 +133,42 @@ namespace Platform::GL
         return true;
     }
 
+    // The smaller levels are made here, each texel the mean of the 2 x 2 texels above it (an odd
+    // last row or column is counted again), and uploaded one by one. glGenerateMipmap on a
+    // software driver draws each level and waits for it before the next, which made texture
+    // creation most of a level load.
     void Texture::UploadRgba(const std::uint8_t* rgba)
     {
         m_device.MakeCurrent();
         m_device.Cache().BindTexture(StateCache::kUnits - 1, m_id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(m_width), GLsizei(m_height), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        if (m_levels > 1)
-            glGenerateMipmap(GL_TEXTURE_2D);
+        std::vector<std::uint8_t> above, below;
+        const std::uint8_t* source = rgba;
+        UINT w = m_width, h = m_height;
+        for (UINT level = 1; level < m_levels; ++level)
+        {
+            const UINT nw = std::max(1u, w / 2), nh = std::max(1u, h / 2);
+            below.resize(std::size_t(nw) * nh * 4);
+            for (UINT y = 0; y < nh; ++y)
+            {
+                const std::uint8_t* row0 = source + std::size_t(std::min(2 * y, h - 1)) * w * 4;
+                const std::uint8_t* row1 = source + std::size_t(std::min(2 * y + 1, h - 1)) * w * 4;
+                std::uint8_t* out = below.data() + std::size_t(y) * nw * 4;
+                for (UINT x = 0; x < nw; ++x)
+                {
+                    const std::size_t x0 = std::size_t(std::min(2 * x, w - 1)) * 4;
+                    const std::size_t x1 = std::size_t(std::min(2 * x + 1, w - 1)) * 4;
+                    for (std::size_t c = 0; c < 4; ++c)
+                        out[x * 4 + c] = std::uint8_t((row0[x0 + c] + row0[x1 + c] + row1[x0 + c] + row1[x1 + c] + 2) / 4);
+                }
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(nw), GLsizei(nh), GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+            above.swap(below);
+            source = above.data();
+            w = nw;
+            h = nh;
+        }
     }
 
     HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
