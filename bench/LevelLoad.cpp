@@ -5,12 +5,14 @@
 //   LevelLoad/Refresh        LoadLevel("Prototype.level") through the real engine object: the
 //                            factory builds every object with every system running, and the
 //                            loading screen's refresh runs after each line; the level is cleared
-//                            again between loads (not timed)
+//                            again between loads as the factory's reload does (not timed)
 //   LevelLoad/Quiet          the same without the refresh: the building alone
 // Run under an X server (the engine opens its window and GL context). The ratio the load must
 // keep is LevelLoad / RawRead/Archive+Models.
 
+#include "Engine/Communications.h"
 #include "Engine/Engine.h"
+#include "Engine/EngineEvents.h"
 #include "Engine/Factory.h"
 #include "Engine/Globals.h"
 #include "Engine/LevelManager.h"
@@ -116,7 +118,11 @@ namespace
             }
             state.PauseTiming();
             objects = Engine::GetFactory()->GetObjects().size();
+            // As the factory's own reload clears a level.
+            if (Engine::g_gameLogic)
+                Engine::g_gameLogic->Initialize();
             Engine::GetFactory()->ClearAll();
+            Engine::Send<Engine::LevelState>(0);
             state.ResumeTiming();
         }
         state.counters["objects"] = double(objects);

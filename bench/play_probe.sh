@@ -4,7 +4,8 @@
 #
 #   bench/play_probe.sh [build folder, default build/rel]
 #
-# Environment: PROBE_DISPLAY (default 23), PROBE_SIZE (default 1280x720), PROBE_SECONDS (default 20),
+# Environment: PROBE_DISPLAY (default: the first free of 150-199), PROBE_SIZE (default 1280x720),
+# PROBE_SECONDS (default 20),
 # PROBE_GLMARK (0 to skip the yardstick). LP_NUM_THREADS and the like pass on to Mesa as usual.
 #
 # Steps: glmark2's phong scene at the screen's size on the same server (the yardstick); the game
@@ -16,7 +17,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/rel}" && pwd)
-display=":${PROBE_DISPLAY:-23}"
+display=${PROBE_DISPLAY:+:$PROBE_DISPLAY}
+if [[ -z "$display" ]]; then
+    for n in $(seq 150 199); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        display=":$n"
+        break
+    done
+fi
 size=${PROBE_SIZE:-1280x720}
 seconds=${PROBE_SECONDS:-20}
 game="$build/bin/Thistlewick"
