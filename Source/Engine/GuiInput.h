@@ -18,7 +18,10 @@ namespace Engine
         virtual void InjectKeyDown(uint32_t keyCode) = 0;
         virtual void InjectKeyUp(uint32_t keyCode) = 0;
         virtual void InjectChar(uint32_t codePoint) = 0;
-        virtual void InjectMousePosition(float x, float y) = 0;
+        virtual void InjectMousePosition(float x, float y) = 0; // in the GUI's own pixels
+        // A position in the main window's pixels, which the GUI maps to its own: it is drawn where
+        // the window shows the back buffer, not always over the whole window.
+        virtual void InjectWindowMousePosition(float x, float y) { InjectMousePosition(x, y); }
         virtual void InjectMouseButtonDown(GuiMouseButton button) = 0;
         virtual void InjectMouseButtonUp(GuiMouseButton button) = 0;
         virtual void InjectMouseWheelChange(float notches) = 0;

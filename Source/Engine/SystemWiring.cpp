@@ -50,8 +50,8 @@ namespace Engine
         };
 
         // The renderer's end of frame draws the particles after the scene, then the GUI; during a
-        // level load it draws the GUI alone. The GUI draws straight into the window, so after a
-        // reset (a resize) it takes the window's new size.
+        // level load it draws the GUI alone. The GUI draws straight into the window, where the
+        // window shows the back buffer; it follows that area by itself (UIManager::FollowArea).
         GraphicsEngine::Hooks& frame = GraphicsEngine::FrameHooks();
         frame.drawParticles = [] {
             if (auto* particles = dynamic_cast<Particles::ParticleManager*>(g_particleManager))
@@ -68,14 +68,6 @@ namespace Engine
         frame.screenCoversWindow = [] {
             GUI::UIManager* screens = UserInterface();
             return screens && screens->CoversWindow();
-        };
-        frame.uiResetDevice = [] {
-            GUI::UIManager* screens = UserInterface();
-            if (!screens || !g_window)
-                return;
-            int w = 0, h = 0;
-            g_window->GetClientSize(w, h);
-            screens->SetDisplaySize(static_cast<float>(w), static_cast<float>(h));
         };
     }
 

@@ -126,7 +126,7 @@ namespace Engine
             break;
         case MessageKind::MouseMove:
             if (gui)
-                gui->InjectMousePosition(message.x, message.y);
+                gui->InjectWindowMousePosition(message.x, message.y);
             break;
         case MessageKind::ButtonDown:
             if (gui)

@@ -17,6 +17,7 @@
 #include "Engine/Object.h"
 
 #include "Platform/D3DX.h"
+#include "Platform/Desktop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -96,10 +97,11 @@ GraphicsEngine::GraphicsEngine(HWND hwnd, IRendererWindow* window)
     m_presentParams.BackBufferHeight = h;
     m_presentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
     m_presentParams.hDeviceWindow = m_hwnd;
-    m_presentParams.Windowed = FALSE;
+    // The game starts in full screen; whole-game tests may ask for a window of a known size.
+    m_fullscreen = !Platform::TestsAskForAWindow();
+    m_presentParams.Windowed = m_fullscreen ? FALSE : TRUE;
     m_presentParams.EnableAutoDepthStencil = TRUE;
     m_presentParams.AutoDepthStencilFormat = D3DFMT_D24S8;
-    m_fullscreen = true;
 
     m_resizeListener.Listen(this, &GraphicsEngine::OnResize, Engine::ResizeEvent::Type);
     m_editorListener.Listen(this, &GraphicsEngine::OnEditorEvent, Engine::EditorEvent::Type);

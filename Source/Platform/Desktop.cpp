@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <dlfcn.h>
 
 namespace Platform
@@ -32,6 +35,9 @@ namespace Platform
         KeepLeakyLibrariesMapped();
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        // The splash's window surface in plain X11 memory: through a GL texture it would bring a
+        // context of SDL's own, made current in the middle of the renderer's start-up.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     }
 
@@ -52,6 +58,12 @@ namespace Platform
         width = mode.w;
         height = mode.h;
         return true;
+    }
+
+    bool TestsAskForAWindow()
+    {
+        const char* windowed = std::getenv("THISTLEWICK_WINDOWED");
+        return windowed && *windowed && std::strcmp(windowed, "0") != 0;
     }
 
     void PumpEvents() { SDL_PumpEvents(); }

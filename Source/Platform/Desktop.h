@@ -20,6 +20,10 @@ namespace Platform
     // The desktop's size in pixels; false when it cannot be read.
     bool GetDesktopSize(int& width, int& height);
 
+    // True when THISTLEWICK_WINDOWED is set to anything but "" or "0": the whole-game tests' way to
+    // a plain window of a known size (see tests/Game/README.md). The game otherwise starts in full screen.
+    bool TestsAskForAWindow();
+
     // Processes pending OS events into SDL's queues and device states (keyboard, mouse, pads).
     void PumpEvents();
 

@@ -153,6 +153,10 @@ public:
     // vertex array, textures, blending, viewport, scissor). Call them around the GUI's drawing.
     virtual void BeginExternalDrawing() = 0;
     virtual void EndExternalDrawing() = 0;
+    // Where the back buffer shows in the window now (window pixels, top-left origin): scaled to fit
+    // with its aspect ratio kept and centred, black bars around it (PresentArea.h); and the
+    // window's own size. The GUI draws into that area and maps the mouse by it.
+    virtual void GetPresentArea(RECT* picture, RECT* window) = 0;
 };
 
 class IDirect3D9 : public IUnknown

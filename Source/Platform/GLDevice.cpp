@@ -121,8 +121,18 @@ namespace Platform::GL
             params.BackBufferFormat = D3DFMT_X8R8G8B8;
         if (!AllocateBackBuffer(params.BackBufferWidth, params.BackBufferHeight))
             return false;
+        ApplyWindowed(params.Windowed);
         ResetStates();
         return true;
+    }
+
+    bool Device::ApplyWindowed(BOOL windowed)
+    {
+        if (NativeWindow::SetFullScreen(m_window, !windowed))
+            return true;
+        OutputDebugString(std::string("Direct3D: the window cannot ") + (windowed ? "leave" : "enter") +
+                          " full screen: " + SDL_GetError());
+        return false;
     }
 
     Device::~Device()
@@ -241,6 +251,7 @@ namespace Platform::GL
             params->BackBufferFormat = D3DFMT_X8R8G8B8;
         if (!AllocateBackBuffer(params->BackBufferWidth, params->BackBufferHeight))
             return D3DERR_INVALIDCALL;
+        ApplyWindowed(params->Windowed);
         m_swapInterval = SetSwapInterval(params->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
         // As on Direct3D, a reset puts every state back to its default.
         ResetStates();
@@ -262,21 +273,46 @@ namespace Platform::GL
         return D3D_OK;
     }
 
+    PresentArea Device::CurrentArea(int& drawableWidth, int& drawableHeight) const
+    {
+        drawableWidth = drawableHeight = 0;
+        SDL_GL_GetDrawableSize(m_window, &drawableWidth, &drawableHeight);
+        return FitPicture(int(m_backBuffer->Width()), int(m_backBuffer->Height()), drawableWidth, drawableHeight);
+    }
+
+    void Device::GetPresentArea(RECT* picture, RECT* window)
+    {
+        int w = 0, h = 0;
+        const PresentArea area = CurrentArea(w, h);
+        if (picture)
+            *picture = RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+        if (window)
+            *window = RECT{0, 0, w, h};
+    }
+
     void Device::BeginExternalDrawing()
     {
         MakeCurrent();
         int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        const PresentArea area = CurrentArea(w, h);
         m_cache.Enable(GL_SCISSOR_TEST, false);
         if (!m_frameBlitted)
         {
             const GLuint source = FramebufferFor({m_backBuffer->SurfaceAt(0), nullptr, nullptr, nullptr});
             m_cache.BindDrawFramebuffer(0);
+            if (area.width != w || area.height != h)
+            {
+                // The bars: whatever the window held before is not part of the picture.
+                m_cache.ColorMask(true, true, true, true);
+                glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
             glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
             const GLint bw = GLint(m_backBuffer->Width()), bh = GLint(m_backBuffer->Height());
             // Row 0 of the back buffer is the top of the picture; the window's row 0 is its bottom.
-            glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                              (bw == w && bh == h) ? GL_NEAREST : GL_LINEAR);
+            const GLint top = h - area.y, bottom = h - area.y - area.height;
+            glBlitFramebuffer(0, 0, bw, bh, area.x, top, area.x + area.width, bottom, GL_COLOR_BUFFER_BIT,
+                              (bw == area.width && bh == area.height) ? GL_NEAREST : GL_LINEAR);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
             m_frameBlitted = true;
         }

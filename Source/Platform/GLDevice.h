@@ -15,6 +15,7 @@
 #include "Platform/GLProgram.h"
 #include "Platform/GLResources.h"
 #include "Platform/GLStateCache.h"
+#include "Platform/PresentArea.h"
 
 struct SDL_Window;
 
@@ -94,6 +95,7 @@ namespace Platform::GL
                                   IDirect3DIndexBuffer9** buffer, void* sharedHandle) override;
         void BeginExternalDrawing() override;
         void EndExternalDrawing() override;
+        void GetPresentArea(RECT* picture, RECT* window) override;
 
         // ---- for the other parts of the stand-in ----
         StateCache& Cache() { return m_cache; }
@@ -117,6 +119,10 @@ namespace Platform::GL
         Device(Direct3D* d3d, SDL_Window* window, void* context);
         bool Initialise(D3DPRESENT_PARAMETERS& params);
         bool AllocateBackBuffer(UINT width, UINT height);
+        // Windowed is a plain window; full screen is the desktop's full screen (the display keeps
+        // its mode and Present scales the back buffer to it).
+        bool ApplyWindowed(BOOL windowed);
+        PresentArea CurrentArea(int& drawableWidth, int& drawableHeight) const;
         void ResetStates();
 
         // Drawing, in GLDraw.cpp.

@@ -3,9 +3,51 @@
 #include "Platform/PictureSurface.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <X11/Xlib.h>
 
 namespace Platform
 {
+    namespace
+    {
+        // SDL asks the window manager for a full-screen change; without one (a bare X server)
+        // nothing would move, so the window is placed as SDL now has it: over the display, or back
+        // at its windowed place and size. A window manager that makes the change itself puts it
+        // at the same place. Only a shown window has a place.
+        const char* const kWindowedPlace = "thistlewick.windowed";
+
+        // Where the window goes when it leaves full screen. SDL keeps that too, but takes the
+        // display's size for it once the window was made full screen before it was first shown.
+        NativeWindow::Place* WindowedPlace(SDL_Window* window)
+        {
+            return static_cast<NativeWindow::Place*>(SDL_GetWindowData(window, kWindowedPlace));
+        }
+
+        void PlaceAsSdlHasIt(SDL_Window* window, bool fullScreen)
+        {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) || !SDL_GetWindowWMInfo(window, &info) ||
+                info.subsystem != SDL_SYSWM_X11)
+                return;
+            int x = 0, y = 0, w = 0, h = 0;
+            SDL_Rect bounds;
+            if (fullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0)
+                x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
+            else
+            {
+                SDL_GetWindowPosition(window, &x, &y);
+                SDL_GetWindowSize(window, &w, &h);
+            }
+            if (w > 0 && h > 0)
+            {
+                XMoveResizeWindow(info.info.x11.display, info.info.x11.window, x, y, unsigned(w), unsigned(h));
+                XFlush(info.info.x11.display);
+            }
+        }
+    }
+
     std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& title, int x, int y, int width, int height,
                                                        std::string& error)
     {
@@ -25,6 +67,8 @@ namespace Platform
             return nullptr;
         }
         window->m_id = SDL_GetWindowID(window->m_window);
+        window->m_windowedPlace = Place{x, y, width, height};
+        SDL_SetWindowData(window->m_window, kWindowedPlace, &window->m_windowedPlace);
         window->m_context = SDL_GL_CreateContext(window->m_window);
         if (!window->m_context)
         {
@@ -47,7 +91,12 @@ namespace Platform
     void NativeWindow::SwapBuffers() { SDL_GL_SwapWindow(m_window); }
     void NativeWindow::MakeContextCurrent() { SDL_GL_MakeCurrent(m_window, m_context); }
 
-    void NativeWindow::Show() { SDL_ShowWindow(m_window); }
+    void NativeWindow::Show()
+    {
+        SDL_ShowWindow(m_window);
+        if (IsFullScreen())
+            PlaceAsSdlHasIt(m_window, true);
+    }
     void NativeWindow::Minimise() { SDL_MinimizeWindow(m_window); }
 
     void NativeWindow::Raise() { SDL_RaiseWindow(m_window); }
@@ -57,16 +106,40 @@ namespace Platform
     bool NativeWindow::HasKeyboardFocus() const { return SDL_GetKeyboardFocus() == m_window; }
 
     void NativeWindow::GetClientSize(int& width, int& height) const { SDL_GetWindowSize(m_window, &width, &height); }
-    void NativeWindow::SetClientSize(int width, int height) { SDL_SetWindowSize(m_window, width, height); }
+    void NativeWindow::SetClientSize(int width, int height)
+    {
+        SDL_SetWindowSize(m_window, width, height);
+        if (IsFullScreen())
+            m_windowedPlace.w = width, m_windowedPlace.h = height; // for when it leaves full screen
+    }
 
     bool NativeWindow::IsFullScreen() const
     {
         return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
     }
 
-    bool NativeWindow::SetFullScreen(bool fullScreen)
+    bool NativeWindow::SetFullScreen(bool fullScreen) { return SetFullScreen(m_window, fullScreen); }
+
+    bool NativeWindow::SetFullScreen(SDL_Window* window, bool fullScreen)
     {
-        return SDL_SetWindowFullscreen(m_window, fullScreen ? SDL_WINDOW_FULLSCREEN : 0) == 0;
+        const Uint32 wanted = fullScreen ? Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u;
+        if ((SDL_GetWindowFlags(window) & Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP)) == wanted)
+            return true;
+        NativeWindow::Place* place = WindowedPlace(window);
+        if (fullScreen && place)
+        {
+            SDL_GetWindowPosition(window, &place->x, &place->y);
+            SDL_GetWindowSize(window, &place->w, &place->h);
+        }
+        if (SDL_SetWindowFullscreen(window, wanted) != 0)
+            return false;
+        if (!fullScreen && place && place->w > 0 && place->h > 0)
+        {
+            SDL_SetWindowPosition(window, place->x, place->y);
+            SDL_SetWindowSize(window, place->w, place->h);
+        }
+        PlaceAsSdlHasIt(window, fullScreen);
+        return true;
     }
 
     void NativeWindow::SetIcon(const Picture& icon)

@@ -23,6 +23,11 @@ namespace Platform
     class NativeWindow
     {
     public:
+        struct Place
+        {
+            int x = 0, y = 0, w = 0, h = 0;
+        };
+
         // Null on failure, with the reason in error. StartVideo must have succeeded.
         static std::unique_ptr<NativeWindow> Create(const std::string& title, int x, int y, int width, int height,
                                                     std::string& error);
@@ -48,8 +53,12 @@ namespace Platform
 
         void GetClientSize(int& width, int& height) const;
         void SetClientSize(int width, int height);
+        // Full screen is the desktop's: the window covers the display, whose mode stays as it is.
+        // A size set meanwhile is the one the window takes when it leaves full screen.
         bool IsFullScreen() const;
         bool SetFullScreen(bool fullScreen);
+        // The same for any SDL window (the Direct3D stand-in holds only that).
+        static bool SetFullScreen(SDL_Window* window, bool fullScreen);
 
         void SetIcon(const Picture& icon);
 
@@ -58,6 +67,7 @@ namespace Platform
 
         SDL_Window* m_window = nullptr;
         void* m_context = nullptr;
+        Place m_windowedPlace; // where it goes when it leaves full screen
         uint32_t m_id = 0;
     };
 }

@@ -133,6 +133,28 @@ namespace GUI
             d3d->Release();
             return modes;
         }
+        unsigned int DesktopRefreshRate() override
+        {
+            IDirect3DDevice9* device = Device();
+            IDirect3D9* d3d = nullptr;
+            if (!device || FAILED(device->GetDirect3D(&d3d)) || !d3d)
+                return 0;
+            D3DDISPLAYMODE mode{};
+            const bool read = SUCCEEDED(d3d->GetAdapterDisplayMode(0, &mode));
+            d3d->Release();
+            return read ? mode.RefreshRate : 0;
+        }
+        bool GetGuiArea(GuiArea& area) override
+        {
+            IDirect3DDevice9* device = Device();
+            if (!device)
+                return false;
+            RECT picture{}, window{};
+            device->GetPresentArea(&picture, &window);
+            area = GuiArea{picture.left, picture.top, picture.right - picture.left, picture.bottom - picture.top,
+                           window.bottom - window.top};
+            return true;
+        }
         bool BeginScene() override
         {
             IDirect3DDevice9* device = Device();

@@ -30,6 +30,19 @@ namespace GUI
         unsigned int m_format = 0;
     };
 
+    // Where the GUI is drawn: the part of the window that shows the back buffer (window pixels,
+    // top-left origin; the whole window unless the back buffer's shape differs), and the window's height.
+    struct GuiArea
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        int windowHeight = 0;
+        bool operator==(const GuiArea& o) const
+        {
+            return x == o.x && y == o.y && width == o.width && height == o.height && windowHeight == o.windowHeight;
+        }
+        bool operator!=(const GuiArea& o) const { return !(*this == o); }
+    };
+
     struct NamedControl
     {
         std::string m_name;
@@ -71,6 +84,10 @@ namespace GUI
         // Every mode of the first adapter in the 32-bit desktop format, in the adapter's order; a mode
         // that could not be read stays zero.
         virtual std::vector<DisplayMode> ListDisplayModes() = 0;
+        // The refresh rate of the desktop's mode as the adapter reports it (0 when it reports none).
+        virtual unsigned int DesktopRefreshRate() = 0;
+        // False when there is no device to ask.
+        virtual bool GetGuiArea(GuiArea& area) = 0;
         virtual bool BeginScene() = 0;
         virtual void EndScene() = 0;
 

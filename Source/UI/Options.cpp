@@ -16,7 +16,6 @@ namespace GUI
     {
         constexpr int kControlsRebuildPeriod = 30; // updates
         constexpr float kVolumeStep = 0.1f;
-        constexpr unsigned int kListedRefreshRate = 60;
         constexpr const char* kTab1 = "Root/Settings/Tabs/Tab 1/";
         constexpr const char* kSelectionBrush = "TaharezLook/TextSelectionBrush";
         // The GUI library names a check box's change "SelectStateChanged".
@@ -154,18 +153,28 @@ namespace GUI
         BuildControlsTab();
     }
 
+    bool ListsMode(const DisplayMode& mode, unsigned int desktopRate)
+    {
+        if (mode.m_width == 0 || mode.m_height == 0)
+            return false; // a mode that could not be read
+        // Some displays (virtual ones among them) report no rate: theirs is the desktop's.
+        const unsigned int rate = mode.m_refreshRate != 0 ? mode.m_refreshRate : desktopRate;
+        return rate == desktopRate;
+    }
+
     void SettingsScreen::BuildDisplayModeTab()
     {
         IGameServices& services = m_manager->Services();
         const CEGUI::Sizef display = CEGUI::System::getSingleton().getRenderer()->getDisplaySize();
         m_displayModes = services.ListDisplayModes();
+        const unsigned int desktopRate = services.DesktopRefreshRate();
 
         CEGUI::Combobox* list =
             WidgetAs<CEGUI::Combobox>(Child(m_root, "Root/Settings/Tabs/Tab 2/Resolutions"), "a combo box");
         for (unsigned int i = 0; i < m_displayModes.size(); ++i)
         {
             const DisplayMode& mode = m_displayModes[i];
-            if (mode.m_refreshRate != kListedRefreshRate)
+            if (!ListsMode(mode, desktopRate))
                 continue;
             char text[64];
             std::snprintf(text, sizeof text, "%i x %i", static_cast<int>(mode.m_width), static_cast<int>(mode.m_height));

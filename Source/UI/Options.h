@@ -39,6 +39,10 @@ namespace GUI
     bool OnControlSelected(const CEGUI::EventArgs& args);
     bool OnCheckStateChanged(const CEGUI::EventArgs& args);
 
+    // Whether the Resolution list shows the mode: one of the display's modes at the desktop's
+    // refresh rate, a mode that reports none (0 Hz) counting as at the desktop's rate.
+    bool ListsMode(const DisplayMode& mode, unsigned int desktopRate);
+
     class SettingsScreen : public UIScreen
     {
     public:

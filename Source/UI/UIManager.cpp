@@ -242,6 +242,9 @@ namespace GUI
             return;
         try
         {
+            GuiArea area;
+            if (m_services->GetGuiArea(area))
+                FollowArea(area);
             CEGUI::System::getSingleton().renderAllGUIContexts();
         }
         catch (const CEGUI::Exception& e)
@@ -251,10 +254,18 @@ namespace GUI
         m_services->EndScene();
     }
 
-    void UIManager::SetDisplaySize(float width, float height)
+    void UIManager::FollowArea(const GuiArea& area)
     {
-        if (m_hasGui)
-            CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(width, height));
+        if (!m_hasGui || area == m_area || area.width <= 0 || area.height <= 0)
+            return;
+        m_area = area;
+        const float x = static_cast<float>(area.x), w = static_cast<float>(area.width);
+        const float h = static_cast<float>(area.height);
+        CEGUI::System& system = CEGUI::System::getSingleton();
+        system.notifyDisplaySizeChanged(CEGUI::Sizef(w, h));
+        // The GL renderer takes its target's corner as GL's viewport corner: from the window's bottom.
+        const float bottom = static_cast<float>(area.windowHeight - area.y - area.height);
+        system.getRenderer()->getDefaultRenderTarget().setArea(CEGUI::Rectf(x, bottom, x + w, bottom + h));
     }
 
     void UIManager::InjectKeyDown(uint32_t keyCode)
@@ -279,6 +290,11 @@ namespace GUI
     {
         if (m_hasGui)
             Context().injectMousePosition(x, y);
+    }
+
+    void UIManager::InjectWindowMousePosition(float x, float y)
+    {
+        InjectMousePosition(x - static_cast<float>(m_area.x), y - static_cast<float>(m_area.y));
     }
 
     void UIManager::InjectMouseButtonDown(Engine::GuiMouseButton button)

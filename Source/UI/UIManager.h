@@ -19,6 +19,7 @@
 // What the screens need of other systems goes through IGameServices (GameServices.h), which the
 // manager owns.
 
+#include "UI/GameServices.h"
 #include "UI/UIScreen.h"
 
 #include "Engine/GuiInput.h"
@@ -73,14 +74,19 @@ namespace GUI
         bool HasGui() const { return m_hasGui; }
         // The GUI library's renderer, or null when it could not be made.
         CEGUI::Renderer* Renderer() const { return m_renderer; }
-        // The renderer tells the GUI the new size of the back buffer after a resize.
-        void SetDisplaySize(float width, float height);
+        // The GUI follows where the window shows the back buffer: its display size is that area's
+        // size, and window mouse positions are taken relative to its corner. RenderUI asks for the
+        // area every frame, so a new window size or a new back buffer (a resize, full screen on or
+        // off, the window system's own changes) is taken up by the next frame drawn.
+        void FollowArea(const GuiArea& area);
+        const GuiArea& Area() const { return m_area; }
 
         // Input from the window's message pump and the input system's pad cursor.
         void InjectKeyDown(uint32_t keyCode) override;
         void InjectKeyUp(uint32_t keyCode) override;
         void InjectChar(uint32_t codePoint) override;
         void InjectMousePosition(float x, float y) override;
+        void InjectWindowMousePosition(float x, float y) override;
         void InjectMouseButtonDown(Engine::GuiMouseButton button) override;
         void InjectMouseButtonUp(Engine::GuiMouseButton button) override;
         void InjectMouseWheelChange(float notches) override;
@@ -97,6 +103,7 @@ namespace GUI
         int m_screenIndex[kScreenCount];
         std::unique_ptr<IGameServices> m_services;
         bool m_hasGui = false;
+        GuiArea m_area; // as last given to the GUI library; empty until the first frame
     };
 
     // The user interface through its global pointer, or null when there is none.

@@ -35,7 +35,7 @@ namespace
     using GameTest::Rect;
     using Clock = std::chrono::steady_clock;
 
-    // A 16:9 desktop gives the game a 1280 x 720 window at (480, 270).
+    // A 16:9 desktop gives the game a 1280 x 720 window at (480, 270) when it starts in a window.
     constexpr int kDesktopWidth = 1920;
     constexpr int kDesktopHeight = 1080;
 
@@ -74,7 +74,7 @@ namespace
             display = std::make_unique<GameTest::VirtualDisplay>(kDesktopWidth, kDesktopHeight);
             ASSERT_FALSE(display->Name().empty()) << display->Error();
             game = std::make_unique<GameTest::GameProcess>(
-                THISTLEWICK_GAME_EXE, std::vector<std::string>{"DISPLAY=" + display->Name(), "THISTLEWICK_HEADLESS=1",
+                THISTLEWICK_GAME_EXE, std::vector<std::string>{"DISPLAY=" + display->Name(), "THISTLEWICK_HEADLESS=1", "THISTLEWICK_WINDOWED=1",
                                                                "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"});
             ASSERT_TRUE(game->Started());
             screen = std::make_unique<GameTest::ScreenDriver>(display->Name());

@@ -70,6 +70,14 @@ namespace UITest
         int scenesBegun = 0, scenesEnded = 0;
         bool IsFullScreen() override { return fullScreen; }
         std::vector<GUI::DisplayMode> ListDisplayModes() override { return modes; }
+        unsigned int desktopRate = 60;
+        unsigned int DesktopRefreshRate() override { return desktopRate; }
+        GUI::GuiArea area; // empty: the GUI keeps the size it started with
+        bool GetGuiArea(GUI::GuiArea& a) override
+        {
+            a = area;
+            return true;
+        }
         bool BeginScene() override
         {
             ++scenesBegun;
