@@ -71,12 +71,15 @@ namespace Engine
         g_window->Initialize();
         // Before any system: each system's constructor files its creators with the factory.
         g_factory = new Factory(this);
+        // Between the steps the splash gets its window messages, so that it repaints when asked.
         g_graphicsEngine = new GraphicsEngine(m_hwnd);
         g_graphicsEngine->Initialize();
         Listen(this, &CEngine::OnQuit, QuitEvent::Type);
         Listen(this, &CEngine::OnTimer, TimerEvent::Type);
+        g_window->PumpSplash();
         g_audioEngine = new Audio::AudioEngine(GetConfigsFolder() + "AudioEngineSettings.txt");
         g_audioEngine->Initialize();
+        g_window->PumpSplash();
         g_physics = new Physics::System();
         g_physics->Initialize();
         g_gameLogic = new Logic::GameLogic();
@@ -90,6 +93,7 @@ namespace Engine
         // Last of the systems: it takes the renderer's device and the camera system when it starts.
         g_particleManager = new Particles::ParticleManager();
         g_particleManager->Initialize();
+        g_window->PumpSplash();
 
         m_systems = {g_window, g_editor, g_input, g_physics, g_audioEngine, g_gameLogic, g_particleManager, g_cameraMan, g_graphicsEngine};
 
@@ -109,6 +113,7 @@ namespace Engine
             g_userInterface->Initialize();
             m_systems.push_back(g_userInterface);
         }
+        g_window->PumpSplash();
 
         GetLevelInfo();
         SetLevelLineHook(&RefreshLoadingScreen);

@@ -110,7 +110,11 @@ namespace Engine
             break;
         case MessageKind::Paint:
             if (m_splash && message.windowId == m_splash->Id())
+            {
                 m_splash->Paint();
+                if (m_main) // in case painting made a context of its own current
+                    m_main->MakeContextCurrent();
+            }
             break;
         case MessageKind::KeyDown:
             if (gui && message.key)
@@ -141,6 +145,12 @@ namespace Engine
                 gui->InjectMouseWheelChange(message.wheel);
             break;
         }
+    }
+
+    void Window::PumpSplash()
+    {
+        if (m_splash)
+            Update(0.0f);
     }
 
     void Window::EndSplash()

@@ -10,7 +10,7 @@
 //
 // The splash is made and painted on the main thread, not on a thread of its own: SDL's video
 // functions belong to the thread that started SDL. So there is no splash thread to wait for, and
-// the splash repaints only when this pump runs.
+// the splash repaints only when this pump runs: the engine pumps between its start-up steps.
 //
 // Messages (HandleMessage): closing the main window (or SDL's quit request) is the destroy path and
 // triggers Engine::QuitEvent; gaining the focus shows the window and tells the input system to
@@ -59,6 +59,10 @@ namespace Engine
         void EndSplash();
         void ShowMainWindow();
         bool HasSplash() const { return m_splash != nullptr; }
+        Platform::SplashWindow* Splash() const { return m_splash.get(); }
+        // While the splash shows: one pump, so that it repaints when the window system asks. The
+        // engine calls it between the steps of its start-up.
+        void PumpSplash();
 
         // The main window handle, null until Create succeeds.
         Platform::NativeWindow* GetMainWindow() const { return m_main.get(); }

@@ -25,6 +25,8 @@ namespace
                 return;
             window->SetFullScreen(fullScreen);
             window->SetClientSize(width, height);
+            // Out of full screen at the display's own size, the window would hang past its edges.
+            window->KeepOnDisplay();
             window->Show();
             window->Raise();
         }

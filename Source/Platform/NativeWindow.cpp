@@ -7,6 +7,8 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+
 namespace Platform
 {
     namespace
@@ -111,6 +113,20 @@ namespace Platform
         SDL_SetWindowSize(m_window, width, height);
         if (IsFullScreen())
             m_windowedPlace.w = width, m_windowedPlace.h = height; // for when it leaves full screen
+    }
+
+    void NativeWindow::KeepOnDisplay()
+    {
+        SDL_Rect bounds;
+        if (IsFullScreen() || SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(m_window), 0), &bounds) != 0)
+            return;
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(m_window, &x, &y);
+        SDL_GetWindowSize(m_window, &w, &h);
+        const int nx = std::max(bounds.x, std::min(x, bounds.x + bounds.w - w));
+        const int ny = std::max(bounds.y, std::min(y, bounds.y + bounds.h - h));
+        if (nx != x || ny != y)
+            SDL_SetWindowPosition(m_window, nx, ny);
     }
 
     bool NativeWindow::IsFullScreen() const

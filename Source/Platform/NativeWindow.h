@@ -53,6 +53,9 @@ namespace Platform
 
         void GetClientSize(int& width, int& height) const;
         void SetClientSize(int width, int height);
+        // A plain window that would reach past its display's edges is moved back onto it (to the
+        // display's corner when it is larger); a window that lies on it stays where it is.
+        void KeepOnDisplay();
         // Full screen is the desktop's: the window covers the display, whose mode stays as it is.
         // A size set meanwhile is the one the window takes when it leaves full screen.
         bool IsFullScreen() const;

@@ -40,6 +40,15 @@ namespace Platform::Synthetic
         PushWindowEvent(window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
     }
 
+    void PushExpose(uint32_t windowId)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = windowId;
+        e.window.event = SDL_WINDOWEVENT_EXPOSED;
+        Push(e);
+    }
+
     void PushKey(const NativeWindow& window, int sdlScancode, bool down)
     {
         SDL_Event e{};

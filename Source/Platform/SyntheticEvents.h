@@ -15,6 +15,7 @@ namespace Platform
         void PushClose(const NativeWindow& window);      // the window's close button
         void PushQuit();                                 // SDL's quit request
         void PushFocus(const NativeWindow& window, bool gained);
+        void PushExpose(uint32_t windowId); // the window system asks for a repaint
         void PushKey(const NativeWindow& window, int sdlScancode, bool down);
         void PushText(const NativeWindow& window, const char* utf8);
         void PushMouseMove(const NativeWindow& window, int x, int y);

@@ -10,6 +10,8 @@
 
 #include <png.h>
 
+#include <CEGUI/CEGUI.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -57,6 +59,47 @@ namespace UITest
             return shot;
         }
     };
+
+    // Where the window shows a back buffer of another shape, the GUI draws into that area only
+    // (its picture squeezed to the area's size, the bars left as they were) and window mouse
+    // positions are taken relative to the area's corner.
+    TEST_F(RenderTest, TheGuiFollowsTheAreaThatShowsTheBackBuffer)
+    {
+        StartAtMainMenu();
+        const Shot whole = Draw("mainmenu-whole");
+        services->area = GUI::GuiArea{100, 0, 600, 600, 600}; // a square picture in the 800 x 600 window
+        const Shot boxed = Draw("mainmenu-boxed");
+        EXPECT_EQ(manager->Area(), services->area);
+        const CEGUI::Sizef display = CEGUI::System::getSingleton().getRenderer()->getDisplaySize();
+        EXPECT_EQ(display.d_width, 600.0f);
+        EXPECT_EQ(display.d_height, 600.0f);
+        int drawnInBars = 0, drawnInside = 0;
+        for (int y = 0; y < 600; y += 10)
+            for (int x = 0; x < 800; x += 10)
+            {
+                const bool bar = x < 100 || x >= 700;
+                const uint8_t* p = boxed.At(x, y);
+                const bool drawn = p[0] + p[1] + p[2] > 30;
+                (bar ? drawnInBars : drawnInside) += drawn ? 1 : 0;
+            }
+        EXPECT_EQ(drawnInBars, 0) << "the GUI drew over the bars";
+        EXPECT_GT(drawnInside, 60 * 60 / 2) << "the menu's background fills the area";
+        EXPECT_GT(whole.Brightness(), 10.0);
+
+        // The window's middle is the area's middle: (400, 300) of the window is (300, 300) of the GUI.
+        manager->InjectWindowMousePosition(400.0f, 300.0f);
+        float x = 0.0f, y = 0.0f;
+        manager->GetMouseCursor(x, y);
+        EXPECT_EQ(x, 300.0f);
+        EXPECT_EQ(y, 300.0f);
+        // A click on the middle of Exit as the window shows it opens the confirmation.
+        const CEGUI::Rectf exit = Find("Root/Exit")->getUnclippedOuterRect().get();
+        manager->InjectWindowMousePosition(100.0f + exit.left() + exit.getWidth() / 2, exit.top() + exit.getHeight() / 2);
+        manager->InjectMouseButtonDown(Engine::GuiMouseButton::Left);
+        manager->InjectMouseButtonUp(Engine::GuiMouseButton::Left);
+        Frame();
+        EXPECT_TRUE(Visible("Root/Confirm")) << "the click missed Exit";
+    }
 
     TEST_F(RenderTest, EveryScreenDrawsItsPicture)
     {

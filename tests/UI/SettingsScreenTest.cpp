@@ -76,7 +76,7 @@ namespace UITest
         Click("Root/Settings");
         Frame();
         ASSERT_TRUE(Showing(ScreenId::Settings));
-        EXPECT_EQ(List("Root/Settings/Tabs/Tab 2/Resolutions")->getItemCount(), 3u) << "60 Hz modes only";
+        EXPECT_EQ(List("Root/Settings/Tabs/Tab 2/Resolutions")->getItemCount(), 3u) << "the desktop's 60 Hz modes only";
         ASSERT_TRUE(Settings()->SelectedMode());
         EXPECT_EQ(*Settings()->SelectedMode(), 2u);
 
@@ -98,6 +98,44 @@ namespace UITest
         ASSERT_EQ(events.resizes.size(), 2u);
         EXPECT_EQ(events.resizes[1].m_width, 1024u);
         EXPECT_TRUE(events.resizes[1].m_fullScreen);
+    }
+
+    TEST(DisplayModeList, ModesAtTheDesktopsRateAndThoseThatReportNone)
+    {
+        struct Case
+        {
+            GUI::DisplayMode mode;
+            unsigned int desktopRate;
+            bool listed;
+        };
+        const Case cases[] = {
+            {{1920, 1080, 60, 22}, 60, true},
+            {{1920, 1080, 75, 22}, 60, false},  // another rate of the same display
+            {{1920, 1080, 0, 22}, 60, true},    // no rate reported: the desktop's
+            {{1920, 1080, 0, 22}, 0, true},     // a virtual display: no rates at all
+            {{2560, 1440, 144, 22}, 144, true}, // not only 60 Hz displays
+            {{1280, 720, 59, 22}, 59, true},
+            {{0, 0, 0, 0}, 60, false},          // a mode that could not be read
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(GUI::ListsMode(c.mode, c.desktopRate), c.listed)
+                << c.mode.m_width << "x" << c.mode.m_height << " at " << c.mode.m_refreshRate << " Hz, desktop at "
+                << c.desktopRate << " Hz";
+    }
+
+    // A virtual display (Xvfb) reports its one mode at 0 Hz, the desktop's too: the list is not empty,
+    // and the mode of the display's size is preselected.
+    TEST_F(SettingsTest, ADisplayWithoutRefreshRatesStillListsItsModes)
+    {
+        StartAtMainMenu();
+        services->modes = {{800, 600, 0, 22}, {0, 0, 0, 0}};
+        services->desktopRate = 0;
+        Click("Root/Settings");
+        Frame();
+        ASSERT_TRUE(Showing(ScreenId::Settings));
+        EXPECT_EQ(List("Root/Settings/Tabs/Tab 2/Resolutions")->getItemCount(), 1u);
+        ASSERT_TRUE(Settings()->SelectedMode());
+        EXPECT_EQ(*Settings()->SelectedMode(), 0u);
     }
 
     TEST_F(SettingsTest, WithoutAListedModeApplyKeepsTheDisplaySize)

@@ -9,12 +9,16 @@
 
 #include "Platform/Desktop.h"
 #include "Platform/NativeWindow.h"
+#include "Platform/SplashWindow.h"
 #include "Platform/SyntheticEvents.h"
 
 #include "support/RecordingAsserts.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -167,6 +171,35 @@ TEST_F(WindowTest, FocusTellsTheInputSystemAndMinimisesOnlyInFullScreen)
     EXPECT_TRUE(input.activations[1]);
     EXPECT_FALSE(Main().IsMinimised()); // windowed: losing the focus leaves it as it is
     EXPECT_TRUE(Main().IsShown());
+}
+
+// The splash repaints whenever the window system asks for it while the engine starts: the
+// engine's start-up pumps between its steps.
+TEST_F(WindowTest, TheSplashRepaintsWhenAskedWhileItShows)
+{
+    ASSERT_NE(window.Splash(), nullptr);
+    SDL_Surface* surface = SDL_GetWindowSurface(window.Splash()->SdlWindow());
+    ASSERT_NE(surface, nullptr);
+    auto middle = [&] {
+        SDL_LockSurface(surface);
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + (surface->h / 2) * surface->pitch;
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, row + (surface->w / 2) * surface->format->BytesPerPixel, sizeof pixel);
+        SDL_UnlockSurface(surface);
+        return pixel & 0xFFFFFFu;
+    };
+    const uint32_t painted = middle();
+    ASSERT_NE(painted, 0u) << "the splash picture is not black in its middle";
+
+    SDL_FillRect(surface, nullptr, 0); // what a window laid over it leaves behind
+    ASSERT_EQ(middle(), 0u);
+    Platform::Synthetic::PushExpose(window.Splash()->Id());
+    window.PumpSplash();
+    EXPECT_EQ(middle(), painted);
+
+    window.EndSplash();
+    window.PumpSplash(); // nothing left to pump for
+    EXPECT_FALSE(window.HasSplash());
 }
 
 TEST(WindowAccessor, AssertsWithoutAWindow)
