@@ -1,0 +1,274 @@
+// Display modes as a player meets them: the game starts in full screen, and the settings screen's
+// Apply (nothing changed, a new size, full screen off and on) always leaves a picture that fills
+// the window where it should, and clicks that land where the GUI is drawn. After each Apply the
+// settings dialog is looked for at its place and a click on Return must lead back to the menu.
+//
+// Places on the screen are fractions of the window, from content/GUI/layouts (Settings.layout's
+// dialog at 0.2 to 0.8 by 0.15 to 0.85 of the window, its children inside it).
+
+#include "Frame.h"
+#include "GameProcess.h"
+#include "ScreenDriver.h"
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    using namespace std::chrono_literals;
+    using GameTest::Colour;
+    using GameTest::Frame;
+    using GameTest::Rect;
+    using Clock = std::chrono::steady_clock;
+
+    constexpr int kDesktopWidth = 1920;
+    constexpr int kDesktopHeight = 1080;
+    constexpr auto kStartLimit = 120s;
+    constexpr auto kStepLimit = 60s;
+    constexpr auto kActLimit = 20s;
+
+    // The settings dialog's body colour (TaharezLook's frame window).
+    constexpr Colour kDialog{20, 27, 56};
+
+    Colour MenuTop()
+    {
+        const char* source = std::getenv("THISTLEWICK_SOURCE_DIR");
+        std::ifstream in(std::string(source ? source : ".") + "/content/GUI/pictures.json");
+        const nlohmann::json pictures = nlohmann::json::parse(in, nullptr, false);
+        if (!pictures.is_discarded() && pictures.contains("pictures"))
+            for (const nlohmann::json& picture : pictures["pictures"])
+                if (picture.value("file", "") == "menu_bg.jpg" && picture.contains("top"))
+                    return {picture["top"][0].get<int>(), picture["top"][1].get<int>(), picture["top"][2].get<int>()};
+        return {-100, -100, -100};
+    }
+
+    class DisplayModes : public ::testing::Test
+    {
+    protected:
+        void Start(const std::vector<std::string>& extra)
+        {
+            menuTop = MenuTop();
+            ASSERT_GE(menuTop.r, 0) << "menu_bg.jpg is not in content/GUI/pictures.json";
+            display = std::make_unique<GameTest::VirtualDisplay>(kDesktopWidth, kDesktopHeight);
+            ASSERT_FALSE(display->Name().empty()) << display->Error();
+            std::vector<std::string> environment = {"DISPLAY=" + display->Name(), "THISTLEWICK_HEADLESS=1",
+                                                    "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
+            environment.insert(environment.end(), extra.begin(), extra.end());
+            game = std::make_unique<GameTest::GameProcess>(THISTLEWICK_GAME_EXE, environment);
+            ASSERT_TRUE(game->Started());
+            screen = std::make_unique<GameTest::ScreenDriver>(display->Name());
+            ASSERT_TRUE(screen->Ready()) << screen->Error();
+            ASSERT_TRUE(Until([&] { return screen->FindWindow("Thistlewick"); }, kStartLimit))
+                << "no window \"Thistlewick\" was shown\n" << game->Output();
+        }
+
+        bool Until(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+        {
+            const auto end = Clock::now() + limit;
+            while (Clock::now() < end)
+            {
+                if (condition())
+                    return true;
+                if (!game->Running())
+                    return false;
+                std::this_thread::sleep_for(50ms);
+            }
+            return false;
+        }
+
+        Frame Shot()
+        {
+            Frame frame;
+            screen->FindWindow("Thistlewick"); // its place and size may have changed
+            if (!screen->Capture(frame))
+                return Frame();
+            return frame;
+        }
+
+        int Width() const { return screen->WindowRect().width; }
+        int Height() const { return screen->WindowRect().height; }
+        bool WindowIs(int x, int y, int width, int height)
+        {
+            screen->FindWindow("Thistlewick");
+            const Rect r = screen->WindowRect();
+            return r.x == x && r.y == y && r.width == width && r.height == height;
+        }
+        std::string WindowText() const
+        {
+            const Rect r = screen->WindowRect();
+            return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " + std::to_string(r.x) + "," +
+                   std::to_string(r.y);
+        }
+
+        // The pointer goes there first and rests, so that the GUI has heard where it is before
+        // the button goes down, however slowly the game draws.
+        void ClickAt(float x, float y)
+        {
+            screen->FindWindow("Thistlewick");
+            const int px = static_cast<int>(x * static_cast<float>(Width()));
+            const int py = static_cast<int>(y * static_cast<float>(Height()));
+            screen->MovePointer(px, py);
+            std::this_thread::sleep_for(300ms);
+            screen->Click(px, py);
+        }
+
+        Colour MeanAt(const Frame& frame, float x, float y) const
+        {
+            return frame.Mean(GameTest::Fraction(frame.width, frame.height, x - 0.003f, y - 0.003f, x + 0.003f, y + 0.003f));
+        }
+
+        bool ShowsMenu(const Frame& frame) const
+        {
+            const Rect top = GameTest::Fraction(frame.width, frame.height, 0.05f, 0.003f, 0.3f, 0.015f);
+            return !frame.Empty() && GameTest::Near(frame.Mean(top), menuTop, 10);
+        }
+
+        // The settings dialog where the layout puts it: its body just inside its left, right and
+        // bottom edges, and not just outside them. A picture drawn larger, smaller or shifted
+        // puts the edges elsewhere.
+        bool ShowsDialogInPlace(const Frame& frame, std::string& why) const
+        {
+            if (frame.Empty())
+                return why = "no picture", false;
+            struct Spot
+            {
+                float x, y;
+                bool inside;
+            };
+            const Spot spots[] = {{0.21f, 0.5f, true},  {0.79f, 0.5f, true},  {0.5f, 0.83f, true},
+                                  {0.19f, 0.5f, false}, {0.81f, 0.5f, false}, {0.5f, 0.87f, false}};
+            for (const Spot& s : spots)
+                if (GameTest::Near(MeanAt(frame, s.x, s.y), kDialog, 6) != s.inside)
+                {
+                    why = "at " + std::to_string(s.x) + "," + std::to_string(s.y) + " the colour is " +
+                          GameTest::ToString(MeanAt(frame, s.x, s.y)) + (s.inside ? ", not the dialog's" : ", the dialog's");
+                    return false;
+                }
+            return true;
+        }
+
+        void SkipToTheMenu()
+        {
+            // A key on the school logo skips both logos; the level loads, then the menu shows.
+            ASSERT_TRUE(Until([&] { return !Shot().Empty() && game->Running(); }, kStartLimit));
+            const auto end = Clock::now() + kStartLimit;
+            while (Clock::now() < end && !ShowsMenu(Shot()))
+            {
+                screen->TapKey("Return");
+                std::this_thread::sleep_for(1s);
+            }
+            ASSERT_TRUE(ShowsMenu(Shot())) << "the main menu did not show\n" << game->Output();
+        }
+
+        void OpenTheDisplayTab()
+        {
+            ClickAt(0.5f, 0.705f); // "Root/Settings" of MainMenu.layout
+            std::string why;
+            ASSERT_TRUE(Until([&] { return ShowsDialogInPlace(Shot(), why); }, kStepLimit))
+                << "the settings dialog did not show in its place: " << why << "\n" << game->Output();
+            ClickAt(0.28f, 0.278f); // the "Display" tab (its text keeps its pixel size at any window size)
+            std::this_thread::sleep_for(1s);
+        }
+
+        // Apply, then the dialog must come back in its place in the window as it is now, and
+        // Return must return to the menu.
+        void ApplyThenReturn(const std::string& what)
+        {
+            ClickAt(0.648f, 0.786f); // "Root/Settings/Apply"
+            std::this_thread::sleep_for(2s);
+            std::string why;
+            ASSERT_TRUE(Until([&] { return ShowsDialogInPlace(Shot(), why); }, kStepLimit))
+                << what << ": the picture is not the dialog in its place (window " << WindowText() << "): " << why;
+            ClickAt(0.352f, 0.786f); // "Root/Settings/Return"
+            ASSERT_TRUE(Until([&] { return ShowsMenu(Shot()); }, kActLimit))
+                << what << ": Return did not return to the menu (window " << WindowText() << ")";
+        }
+
+        // The "Full screen" check box's square, left of its text.
+        Rect FullScreenBox() const { return GameTest::Fraction(Width(), Height(), 0.42f, 0.62f, 0.435f, 0.66f); }
+
+        Colour menuTop;
+        std::unique_ptr<GameTest::VirtualDisplay> display;
+        std::unique_ptr<GameTest::GameProcess> game;
+        std::unique_ptr<GameTest::ScreenDriver> screen;
+    };
+}
+
+// The player's start: full screen, the window over the whole display; Apply with nothing changed
+// keeps it so.
+TEST_F(DisplayModes, StartsInFullScreenAndApplyWithNothingChangedKeepsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    // Shown at its windowed place first, then placed over the display.
+    EXPECT_TRUE(Until([&] { return WindowIs(0, 0, kDesktopWidth, kDesktopHeight); }, kActLimit))
+        << "the window is " << WindowText();
+    ASSERT_NO_FATAL_FAILURE(SkipToTheMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
+    ASSERT_NO_FATAL_FAILURE(ApplyThenReturn("Apply in full screen with nothing changed"));
+    EXPECT_TRUE(WindowIs(0, 0, kDesktopWidth, kDesktopHeight)) << "the window is " << WindowText();
+    screen->RequestClose();
+    EXPECT_TRUE(game->WaitForExit(kStepLimit)) << game->Output();
+}
+
+// From a plain window: Apply with nothing changed, a new size from the Resolution list, full
+// screen on, full screen off. Each time the tab is built again, its box shows the true state.
+TEST_F(DisplayModes, ApplyResizesAndSwitchesFullScreenWithAWorkingPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"THISTLEWICK_WINDOWED=1"}));
+    EXPECT_TRUE(WindowIs(480, 270, 1280, 720)) << "the window is " << WindowText();
+    ASSERT_NO_FATAL_FAILURE(SkipToTheMenu());
+
+    // Nothing changed: the window keeps its place and size.
+    ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
+    Rect box = FullScreenBox();
+    const Frame unticked = Shot();
+    ASSERT_NO_FATAL_FAILURE(ApplyThenReturn("Apply in a window with nothing changed"));
+    EXPECT_TRUE(WindowIs(480, 270, 1280, 720)) << "the window is " << WindowText();
+
+    // A new size from the list: the window takes it (kept on the display), the back buffer the
+    // size rule's 1280 x 720, scaled up to the window.
+    ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
+    EXPECT_EQ(Shot().CountDifferent(unticked, box), 0) << "the box shows full screen in a window";
+    ClickAt(0.7125f, 0.364f); // the Resolution list's button
+    std::this_thread::sleep_for(1s);
+    ClickAt(0.469f, 0.408f); // its one item, the display's "1920 x 1080"
+    std::this_thread::sleep_for(1s);
+    ASSERT_NO_FATAL_FAILURE(ApplyThenReturn("A size from the list"));
+    EXPECT_TRUE(WindowIs(0, 0, kDesktopWidth, kDesktopHeight)) << "the window is " << WindowText();
+
+    // Full screen on, then off; the box is read with the pointer away from it.
+    ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
+    box = FullScreenBox();
+    const Frame untickedBig = Shot();
+    ClickAt(0.45f, 0.639f); // "Root/Settings/Tabs/Tab 2/FullScreen"
+    screen->MovePointer(Width() / 3, Height() / 2);
+    ASSERT_TRUE(Until([&] { return Shot().CountDifferent(untickedBig, box) > 0; }, kActLimit)) << "the box did not tick";
+    std::this_thread::sleep_for(1s);
+    const Frame tickedBig = Shot();
+    ASSERT_NO_FATAL_FAILURE(ApplyThenReturn("Full screen on"));
+    EXPECT_TRUE(WindowIs(0, 0, kDesktopWidth, kDesktopHeight)) << "the window is " << WindowText();
+
+    ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
+    EXPECT_EQ(Shot().CountDifferent(tickedBig, box), 0) << "the box does not show full screen";
+    ClickAt(0.45f, 0.639f);
+    screen->MovePointer(Width() / 3, Height() / 2);
+    ASSERT_TRUE(Until([&] { return Shot().CountDifferent(untickedBig, box) == 0; }, kActLimit))
+        << "the box did not untick";
+    ASSERT_NO_FATAL_FAILURE(ApplyThenReturn("Full screen off"));
+    EXPECT_TRUE(WindowIs(0, 0, kDesktopWidth, kDesktopHeight)) << "the window is " << WindowText();
+    ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
+    EXPECT_EQ(Shot().CountDifferent(untickedBig, box), 0) << "the box shows full screen after it was switched off";
+
+    screen->RequestClose();
+    EXPECT_TRUE(game->WaitForExit(kStepLimit)) << game->Output();
+}
