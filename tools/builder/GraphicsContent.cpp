@@ -198,8 +198,12 @@ namespace Builder
             };
             for (const char* side : {"SkyBox_Front.jpg", "SkyBox_Back.jpg", "SkyBox_Left.jpg", "SkyBox_Right.jpg"})
                 writeFace(side, [](float u, float v) { return -v / std::sqrt(1.0f + u * u + v * v); });
-            for (const auto& [file, sign] : {std::pair{"SkyBox_Top.jpg", 1.0f}, std::pair{"SkyBox_Bottom.jpg", -1.0f}})
-                writeFace(file, [sign](float u, float v) { return sign / std::sqrt(1.0f + u * u + v * v); });
+            // The sign is copied out of the pair: clang lets no lambda capture a structured binding.
+            for (const auto& face : {std::pair{"SkyBox_Top.jpg", 1.0f}, std::pair{"SkyBox_Bottom.jpg", -1.0f}})
+            {
+                const float sign = face.second;
+                writeFace(face.first, [sign](float u, float v) { return sign / std::sqrt(1.0f + u * u + v * v); });
+            }
         }
     }
 
