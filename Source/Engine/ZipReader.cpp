@@ -4,25 +4,65 @@
 
 #include <unzip.h>
 
-#include <limits>
+#include <cstdio>
+#include <filesystem>
 #include <new>
 
 namespace
 {
-    // minizip: 1 compares names case-sensitively, 2 without regard to case; 0 picks the
-    // platform's habit, which is case-sensitive here.
-    constexpr int kCaseInsensitive = 2;
+    // minizip compares names without regard to case by folding ASCII letters only.
+    std::string Folded(const std::string& name)
+    {
+        std::string out = name;
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+
+    // Deflate gives at most 1032 bytes for each packed byte (258-byte matches in 2 bits).
+    constexpr uint64_t kMostDeflateGrowth = 1032;
+    constexpr uint16_t kStored = 0;
+    constexpr uint16_t kDeflated = 8;
 }
 
 bool ZipReader::Open(const std::string& path)
 {
     Close();
-    m_archive = unzOpen64(Platform::ResolvePath(path).c_str());
-    return IsOpen();
+    m_path = Platform::ResolvePath(path);
+    m_archive = unzOpen64(m_path.c_str());
+    if (!m_archive)
+        return false;
+    std::error_code unknown;
+    const auto bytes = std::filesystem::file_size(m_path, unknown);
+    m_archiveBytes = unknown ? 0 : uint64_t(bytes);
+
+    // The directory is walked once here, so that each lookup is one seek instead of a scan.
+    std::vector<char> name;
+    for (int at = unzGoToFirstFile(m_archive); at == UNZ_OK; at = unzGoToNextFile(m_archive))
+    {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        name.assign(size_t(info.size_filename) + 1, '\0');
+        unz64_file_pos position{};
+        if (unzGetCurrentFileInfo64(m_archive, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzGetFilePos64(m_archive, &position) != UNZ_OK)
+            break;
+        Entry entry;
+        entry.name = name.data(); // up to a zero byte, as minizip compares it
+        entry.directoryOffset = position.pos_in_zip_directory;
+        entry.fileNumber = position.num_of_file;
+        if (m_index.emplace(Folded(entry.name), m_entries.size()).second)
+            m_entries.push_back(std::move(entry));
+    }
+    return true;
 }
 
 void ZipReader::Close()
 {
+    m_entries.clear();
+    m_index.clear();
     if (!IsOpen())
         return;
     unzCloseCurrentFile(m_archive);
@@ -30,24 +70,64 @@ void ZipReader::Close()
     m_archive = nullptr;
 }
 
+std::vector<std::string> ZipReader::EntryNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        names.push_back(entry.name);
+    return names;
+}
+
+const ZipReader::Entry* ZipReader::Find(const std::string& name) const
+{
+    const auto found = m_index.find(Folded(name));
+    return found == m_index.end() ? nullptr : &m_entries[found->second];
+}
+
+void ZipReader::Refuse(const std::string& name, const std::string& why) const
+{
+    std::fprintf(stderr, "%s: entry \"%s\" %s; it is not read\n", m_path.c_str(), name.c_str(), why.c_str());
+}
+
 unsigned char* ZipReader::ReadEntry(const std::string& name)
 {
     m_entrySize = 0;
-    if (!IsOpen() || unzLocateFile(m_archive, name.c_str(), kCaseInsensitive) != UNZ_OK)
+    const Entry* entry = IsOpen() ? Find(name) : nullptr;
+    if (!entry)
         return nullptr;
-    if (unzOpenCurrentFile(m_archive) != UNZ_OK)
+    unz64_file_pos position{};
+    position.pos_in_zip_directory = entry->directoryOffset;
+    position.num_of_file = entry->fileNumber;
+    unz_file_info64 info{};
+    if (unzGoToFilePos64(m_archive, &position) != UNZ_OK ||
+        unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return nullptr;
 
-    unz_file_info64 info{};
-    // The reader's offsets are 32-bit: larger entries are refused.
-    if (unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        info.uncompressed_size >= uint64_t(std::numeric_limits<int32_t>::max()))
+    // Sizes as the directory declares them, checked before any allocation they would size.
+    const uint64_t size = info.uncompressed_size;
+    const uint64_t packed = info.compressed_size;
+    if (m_archiveBytes && packed > m_archiveBytes)
     {
-        unzCloseCurrentFile(m_archive);
+        Refuse(entry->name, "declares " + std::to_string(packed) + " packed bytes in an archive of " + std::to_string(m_archiveBytes));
+        return nullptr;
+    }
+    if (size > MaxEntryBytes)
+    {
+        Refuse(entry->name, "declares " + std::to_string(size) + " bytes, more than the " + std::to_string(MaxEntryBytes) +
+                                " an entry may hold");
+        return nullptr;
+    }
+    if ((info.compression_method == kStored && size != packed) ||
+        (info.compression_method == kDeflated && size > packed * kMostDeflateGrowth))
+    {
+        Refuse(entry->name, "declares " + std::to_string(size) + " bytes, which its " + std::to_string(packed) +
+                                " packed bytes cannot hold");
         return nullptr;
     }
 
-    const uint64_t size = info.uncompressed_size;
+    if (unzOpenCurrentFile(m_archive) != UNZ_OK)
+        return nullptr;
     auto* buffer = new (std::nothrow) unsigned char[size + 1]();
     if (!buffer)
     {

@@ -1,12 +1,20 @@
 #pragma once
 // The factory's access to the object archive "Objects.zip": one zip entry per level object.
 //
-// Entries are found by name with ASCII letters compared without regard to case. ReadEntry hands
-// back the whole uncompressed entry in a new[] buffer followed by one zero byte, which the caller
-// gives to a ZReader (which frees it); every failure gives null and a size of 0.
+// Entries are found by name with ASCII letters compared without regard to case (the first entry
+// of a name wins), through a table of the directory made when the archive is opened. ReadEntry
+// hands back the whole uncompressed entry in a new[] buffer followed by one zero byte, which the
+// caller gives to a ZReader (which frees it); every failure gives null and a size of 0.
+//
+// An entry's declared sizes are checked before anything is allocated: its packed bytes must lie
+// within the archive, its unpacked size must be one that those bytes can give, and no entry may
+// unpack to more than MaxEntryBytes (a level object's record is a few kilobytes). An entry
+// over a bound is refused with a line naming the archive, the entry and the size.
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 struct ZipFile
 {
@@ -17,12 +25,14 @@ struct ZipFile
 class ZipReader
 {
 public:
+    static constexpr uint64_t MaxEntryBytes = uint64_t(16) << 20;
+
     ZipReader() = default;
     ~ZipReader() { Close(); }
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // Opens the archive at a game path; false when it cannot be opened.
+    // Opens the archive at a game path and lists its entries; false when it cannot be opened.
     bool Open(const std::string& path);
     // Closes an entry still open and the archive, when open.
     void Close();
@@ -31,7 +41,24 @@ public:
     unsigned char* ReadEntry(const std::string& name);
     ZipFile ReadFile(const std::string& name);
 
+    // The entries' names as the archive writes them, in directory order, each name once.
+    std::vector<std::string> EntryNames() const;
+
 private:
+    struct Entry
+    {
+        std::string name;
+        uint64_t directoryOffset = 0; // minizip's file position
+        uint64_t fileNumber = 0;
+    };
+
+    const Entry* Find(const std::string& name) const;
+    void Refuse(const std::string& name, const std::string& why) const;
+
     void* m_archive = nullptr;  // minizip's archive handle
+    std::string m_path;         // as resolved, for messages
+    uint64_t m_archiveBytes = 0;
     uint64_t m_entrySize = 0;   // uncompressed size of the entry last read
+    std::vector<Entry> m_entries;
+    std::unordered_map<std::string, size_t> m_index; // folded name -> entry
 };

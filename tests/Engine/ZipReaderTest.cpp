@@ -2,6 +2,7 @@
 
 #include "support/TempFolder.h"
 #include "builder/ZipWriter.h"
+#include "support/KeptInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +69,30 @@ TEST(ZipReader, OpensGamePathsWithBackslashes)
     EXPECT_TRUE(zip.Open(path));
     zip.Close();
     EXPECT_FALSE(zip.IsOpen());
+}
+
+TEST(ZipReader, EntriesThatClaimMoreThanTheirBytesAreRefusedUnread)
+{
+    // One entry of 16 packed bytes whose headers claim 0x7FFFFF00 bytes, and one claiming 1 MiB.
+    for (const char* file : {"entry-claims-2-gigabytes.zip", "entry-claims-1-mebibyte.zip"})
+    {
+        ZipReader zip;
+        ASSERT_TRUE(zip.Open(TestSupport::KeptInputPath("archive", file))) << file;
+        ASSERT_EQ(zip.EntryNames(), std::vector<std::string>{"Floor"}) << file;
+        ZipFile entry = zip.ReadFile("Floor");
+        EXPECT_EQ(entry.m_data, nullptr) << file;
+        EXPECT_EQ(entry.m_size, 0) << file;
+    }
+}
+
+TEST(ZipReader, TheFirstEntryOfANameWinsWhateverItsCase)
+{
+    Archive a({{"Floor", {1}}, {"Wall", {2}}, {"FLOOR", {3}}});
+    EXPECT_EQ(a.zip.EntryNames(), (std::vector<std::string>{"Floor", "Wall"}));
+    ZipFile file = a.zip.ReadFile("floor");
+    ASSERT_NE(file.m_data, nullptr);
+    EXPECT_EQ(file.m_data[0], 1);
+    delete[] file.m_data;
+    a.zip.Close();
+    EXPECT_TRUE(a.zip.EntryNames().empty());
 }
