@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -13,8 +14,35 @@ namespace Platform
 {
     namespace
     {
-        // Textures larger than this on a side are refused rather than allocated.
-        constexpr unsigned kMaxSide = 16384;
+        // Bounds that fit what the renderer can use, checked against the header before anything
+        // the header sizes is allocated: a side of at most 8192 and at most 4096 x 4096 pixels
+        // in all (64 MiB of RGBA). A file larger than that picture could need is refused unread.
+        constexpr unsigned kMaxSide = 8192;
+        constexpr std::uint64_t kMaxPixels = std::uint64_t(4096) * 4096;
+        constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+        // Deflate gives at most 1032 bytes for each packed byte.
+        constexpr std::uint64_t kMostDeflateGrowth = 1032;
+        // JPEG: the decoder's own working memory (a progressive picture keeps all its
+        // coefficients) and the number of scans, which a tiny file can repeat at will.
+        constexpr long kMaxJpegWorkingBytes = 32L << 20;
+        constexpr int kMaxJpegScans = 64;
+
+        std::string SizeText(std::uint64_t width, std::uint64_t height)
+        {
+            return std::to_string(width) + " x " + std::to_string(height);
+        }
+
+        // Empty when the size is one the game takes, else why not.
+        std::string SizeProblem(std::uint64_t width, std::uint64_t height)
+        {
+            if (width == 0 || height == 0)
+                return "has no pixels";
+            if (width > kMaxSide || height > kMaxSide)
+                return "has a side over " + std::to_string(kMaxSide);
+            if (width * height > kMaxPixels)
+                return "has more than " + std::to_string(kMaxPixels) + " pixels";
+            return std::string();
+        }
 
         bool DecodePng(const std::uint8_t* data, std::size_t size, Image& out, std::string& error)
         {
@@ -26,9 +54,15 @@ namespace Platform
                 error = std::string("bad PNG header: ") + image.message;
                 return false;
             }
-            if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide)
+            std::string problem = SizeProblem(image.width, image.height);
+            // Even a picture of one bit a pixel needs a filter byte and its bits in every row,
+            // and the file's packed bytes can give at most so much.
+            const std::uint64_t leastUnpacked = std::uint64_t(image.height) * (1 + (std::uint64_t(image.width) + 7) / 8);
+            if (problem.empty() && leastUnpacked > std::uint64_t(size) * kMostDeflateGrowth)
+                problem = "needs more data than the file's " + std::to_string(size) + " bytes can hold";
+            if (!problem.empty())
             {
-                error = "PNG size " + std::to_string(image.width) + " x " + std::to_string(image.height) + " is out of range";
+                error = "PNG size " + SizeText(image.width, image.height) + " " + problem;
                 png_image_free(&image);
                 return false;
             }
@@ -49,9 +83,18 @@ namespace Platform
         struct JpegErrorManager
         {
             jpeg_error_mgr base;
+            jpeg_progress_mgr progress;
             std::jmp_buf jump;
             char message[JMSG_LENGTH_MAX];
         };
+
+        // No C++ object may live in a frame that the jump leaves: the message is formatted in place.
+        [[noreturn]] void JpegFail(j_common_ptr info, const char* text, int number)
+        {
+            auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+            std::snprintf(manager->message, sizeof manager->message, text, number);
+            std::longjmp(manager->jump, 1);
+        }
 
         void JpegErrorExit(j_common_ptr info)
         {
@@ -60,7 +103,19 @@ namespace Platform
             std::longjmp(manager->jump, 1);
         }
 
-        void JpegQuiet(j_common_ptr, int) {}
+        // A warning is corrupt data (the file ends early, a marker is damaged): the file is
+        // refused rather than decoded into grey, which a short file would otherwise fill whole.
+        void JpegMessage(j_common_ptr info, int level)
+        {
+            if (level < 0)
+                JpegErrorExit(info);
+        }
+
+        void JpegProgress(j_common_ptr info)
+        {
+            if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
+                JpegFail(info, "more than %d scans", kMaxJpegScans);
+        }
 
         bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Image& out, std::string& error)
         {
@@ -68,7 +123,7 @@ namespace Platform
             JpegErrorManager errors;
             info.err = jpeg_std_error(&errors.base);
             errors.base.error_exit = JpegErrorExit;
-            errors.base.emit_message = JpegQuiet;
+            errors.base.emit_message = JpegMessage;
             errors.message[0] = 0;
             // Declared before the jump point, so a jump back destroys nothing.
             std::vector<std::uint8_t> row;
@@ -80,32 +135,50 @@ namespace Platform
                 return false;
             }
             jpeg_create_decompress(&info);
+            info.mem->max_memory_to_use = kMaxJpegWorkingBytes;
+            errors.progress = jpeg_progress_mgr{};
+            errors.progress.progress_monitor = JpegProgress;
+            info.progress = &errors.progress;
             jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
             jpeg_read_header(&info, TRUE);
+            // The size is known here: nothing of the picture's size has been allocated yet.
+            {
+                const std::string problem = SizeProblem(info.image_width, info.image_height);
+                if (!problem.empty() || info.num_components < 1 || info.num_components > 4)
+                {
+                    error = "JPEG size " + SizeText(info.image_width, info.image_height) + " " +
+                            (problem.empty() ? "has " + std::to_string(info.num_components) + " components" : problem);
+                    jpeg_destroy_decompress(&info);
+                    return false;
+                }
+            }
             info.out_color_space = JCS_RGB;
             jpeg_start_decompress(&info);
-            if (info.output_width == 0 || info.output_height == 0 || info.output_width > kMaxSide ||
-                info.output_height > kMaxSide || info.output_components != 3)
+            if (info.output_width != info.image_width || info.output_height != info.image_height || info.output_components != 3)
             {
-                error = "JPEG size or layout is out of range";
+                error = "JPEG layout is out of range";
                 jpeg_destroy_decompress(&info);
                 return false;
             }
             out.width = info.output_width;
             out.height = info.output_height;
-            out.rgba.assign(std::size_t(out.width) * out.height * 4, 255);
+            // Rows are added as they decode, so a file that breaks off early never fills the rest.
+            out.rgba.reserve(std::size_t(out.width) * out.height * 4);
             row.resize(std::size_t(out.width) * 3);
             while (info.output_scanline < info.output_height)
             {
-                const unsigned y = info.output_scanline;
                 JSAMPROW rows[1] = {row.data()};
-                jpeg_read_scanlines(&info, rows, 1);
-                std::uint8_t* dst = &out.rgba[std::size_t(y) * out.width * 4];
+                if (jpeg_read_scanlines(&info, rows, 1) != 1)
+                    JpegFail(reinterpret_cast<j_common_ptr>(&info), "row %d did not decode", int(info.output_scanline));
+                const std::size_t at = out.rgba.size();
+                out.rgba.resize(at + std::size_t(out.width) * 4); // within the reserve: no copy
+                std::uint8_t* dst = &out.rgba[at];
                 for (unsigned x = 0; x < out.width; ++x)
                 {
                     dst[x * 4 + 0] = row[x * 3 + 0];
                     dst[x * 4 + 1] = row[x * 3 + 1];
                     dst[x * 4 + 2] = row[x * 3 + 2];
+                    dst[x * 4 + 3] = 255;
                 }
             }
             jpeg_finish_decompress(&info);
@@ -138,7 +211,15 @@ namespace Platform
         std::uint8_t chunk[65536];
         std::size_t got;
         while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        {
+            if (bytes.size() + got > kMaxFileBytes)
+            {
+                std::fclose(file);
+                error = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+                return false;
+            }
             bytes.insert(bytes.end(), chunk, chunk + got);
+        }
         std::fclose(file);
         return DecodeImage(bytes.data(), bytes.size(), out, error);
     }

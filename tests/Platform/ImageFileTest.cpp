@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "support/ImageFixtures.h"
+#include "support/KeptInputs.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -93,5 +94,45 @@ namespace
             EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
             EXPECT_TRUE(image.rgba.empty());
         }
+    }
+
+    // Small files whose headers ask for more than the game takes, or than their bytes can hold:
+    // refused from the header, before the pixels are allocated.
+    TEST(ImageFile, OversizeOrShortFilesAreRefusedBeforeTheirPixels)
+    {
+        struct Case
+        {
+            const char* file;
+            const char* fragment;
+        };
+        const Case cases[] = {
+            {"header-16384-square.png", "PNG size 16384 x 16384 has a side over 8192"},
+            {"header-4096-square.png", "PNG size 4096 x 4096 needs more data than the file's 68 bytes can hold"},
+            {"baseline-65500-square.jpg", "JPEG size 65500 x 65500 has a side over 8192"},
+            {"progressive-65500-square.jpg", "JPEG size 65500 x 65500 has a side over 8192"},
+            {"progressive-4096-square-short.jpg", "bad JPEG data"},
+            {"baseline-4096-square-short.jpg", "bad JPEG data"},
+        };
+        for (const Case& c : cases)
+        {
+            const std::vector<std::uint8_t> bytes = TestSupport::KeptInput("image", c.file);
+            Image image;
+            std::string error;
+            EXPECT_FALSE(DecodeImage(bytes.data(), bytes.size(), image, error)) << c.file;
+            EXPECT_NE(error.find(c.fragment), std::string::npos) << c.file << ": " << error;
+            EXPECT_TRUE(image.rgba.empty()) << c.file;
+            EXPECT_EQ(image.rgba.capacity(), 0u) << c.file;
+        }
+    }
+
+    TEST(ImageFile, APictureOverThePixelCapIsRefusedThoughEachSideFits)
+    {
+        TestSupport::TempFolder folder;
+        TestSupport::TestImage wide = TestSupport::PatternImage(8192, 2049); // one row over 4096 x 4096
+        ASSERT_TRUE(TestSupport::WritePng(folder.File("wide.png"), wide));
+        Image image;
+        std::string error;
+        EXPECT_FALSE(LoadImageFile(folder.File("wide.png"), image, error));
+        EXPECT_NE(error.find("has more than 16777216 pixels"), std::string::npos) << error;
     }
 }
