@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace Platform::Sound
@@ -42,6 +43,15 @@ namespace Platform::Sound
             sf_close(file);
             return ResultFormat;
         }
+        // A header that declares too long a sound is believed: it is refused unread. (A count of
+        // SF_COUNT_MAX means the length is not known, and the reading below bounds it.)
+        if (info.frames != SF_COUNT_MAX && info.frames > MaxDecodedSamples / info.channels)
+        {
+            std::fprintf(stderr, "Sound \"%s\" declares %lld frames of %d channels, more than the %lld samples a sound may hold\n",
+                         gamePath.c_str(), static_cast<long long>(info.frames), info.channels, static_cast<long long>(MaxDecodedSamples));
+            sf_close(file);
+            return ResultFormat;
+        }
         // Float sources beyond full scale clip instead of wrapping around.
         sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
@@ -58,8 +68,10 @@ namespace Platform::Sound
             if (got <= 0)
                 break;
             frames += got;
-            if (frames > MaxDecodedFrames)
+            if (frames * info.channels > MaxDecodedSamples)
             {
+                std::fprintf(stderr, "Sound \"%s\" holds more than the %lld samples a sound may hold\n", gamePath.c_str(),
+                             static_cast<long long>(MaxDecodedSamples));
                 tooLong = true;
                 break;
             }

@@ -21,8 +21,10 @@ namespace Platform::Sound
         std::vector<int16_t> samples;     // interleaved
     };
 
-    // Longest sound accepted, in frames per channel: about 45 minutes at 48 kHz.
-    inline constexpr int64_t MaxDecodedFrames = int64_t(1) << 27;
+    // Most samples a sound may hold, all channels together, as the file gives them: 32 MiB of
+    // 16-bit samples, about three minutes of stereo at 48 kHz (the game's longest sound, its
+    // music, is half a minute). A file whose header declares more is refused before reading.
+    inline constexpr int64_t MaxDecodedSamples = int64_t(1) << 24;
 
     // ResultFileNotFound when the file does not exist, ResultFormat when it cannot be decoded or
     // holds no samples or too many, ResultOk with the samples otherwise.

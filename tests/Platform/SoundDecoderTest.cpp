@@ -1,5 +1,6 @@
 #include "Platform/SoundDecoder.h"
 
+#include "support/KeptInputs.h"
 #include "support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
@@ -90,5 +91,13 @@ namespace
                 c = '\\';
         DecodedSound decoded;
         EXPECT_EQ(DecodeSoundFile(gamePath + "\\hit.WAV", false, &decoded), ResultOk);
+    }
+
+    // 25 KB of FLAC that decodes to 2^25 samples (8 channels of 2^22 frames): its header says so.
+    TEST(SoundDecoder, ASoundLongerThanTheCapIsRefusedByItsHeader)
+    {
+        DecodedSound decoded;
+        EXPECT_EQ(DecodeSoundFile(TestSupport::KeptInputPath("sound", "constant-flac-too-long.flac"), false, &decoded), ResultFormat);
+        EXPECT_TRUE(decoded.samples.empty());
     }
 }
