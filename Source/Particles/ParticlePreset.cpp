@@ -165,8 +165,12 @@ namespace Particles
             ok = ok && r.Label(5) && r.Int(p.maxParticles) &&
                  r.Check(p.maxParticles >= 0 && p.maxParticles <= MaxPresetParticles,
                          "max particles must be 0 to " + std::to_string(MaxPresetParticles) + ", found " + std::to_string(p.maxParticles));
-            ok = ok && r.Label(6) && r.Int(p.emissionMin) && r.Check(p.emissionMin >= 0, "emission must not be negative, found " + std::to_string(p.emissionMin));
-            ok = ok && r.Label(7) && r.Int(p.emissionMax) && r.Check(p.emissionMax >= 0, "emission must not be negative, found " + std::to_string(p.emissionMax));
+            // More than the pool can hold is never emitted in one update.
+            const std::string emissionRange = "emission must be 0 to " + std::to_string(MaxPresetParticles) + ", found ";
+            ok = ok && r.Label(6) && r.Int(p.emissionMin) &&
+                 r.Check(p.emissionMin >= 0 && p.emissionMin <= MaxPresetParticles, emissionRange + std::to_string(p.emissionMin));
+            ok = ok && r.Label(7) && r.Int(p.emissionMax) &&
+                 r.Check(p.emissionMax >= 0 && p.emissionMax <= MaxPresetParticles, emissionRange + std::to_string(p.emissionMax));
             ok = ok && r.Label(8) && r.Int(p.lifeMin) && r.Check(p.lifeMin >= 0, "life must not be negative, found " + std::to_string(p.lifeMin));
             ok = ok && r.Label(9) && r.Int(p.lifeMax) && r.Check(p.lifeMax >= 0, "life must not be negative, found " + std::to_string(p.lifeMax));
             ok = ok && r.Label(10) && r.Float(p.speedMin) && r.Label(11) && r.Float(p.speedMax);

@@ -220,12 +220,14 @@ namespace Particles
         int cap = (m_flags & NoFade) ? m_maxParticles : TruncateToInt(static_cast<float>(m_maxParticles) * m_fade + 0.5f);
         cap = std::clamp(cap, 0, std::max(m_maxParticles, 0));
 
-        const int hi = TruncateToInt(static_cast<float>(m_emissionMax) * m_fade + 0.5f);
-        const int lo = TruncateToInt(static_cast<float>(m_emissionMin) * m_fade);
+        // In 64 bits: emission values near the int range must not wrap before the cap clamps them.
+        const int64_t hi = TruncateToInt(static_cast<float>(m_emissionMax) * m_fade + 0.5f);
+        const int64_t lo = TruncateToInt(static_cast<float>(m_emissionMin) * m_fade);
         const float r = RandomUnit();
-        int n = lo + TruncateToInt(r * static_cast<float>(hi - lo));
-        if (m_liveCount + n >= cap)
-            n = std::max(cap - m_liveCount, 0);
+        int64_t wanted = lo + TruncateToInt(r * static_cast<float>(hi - lo));
+        if (int64_t(m_liveCount) + wanted >= cap)
+            wanted = std::max(int64_t(cap) - m_liveCount, int64_t(0));
+        int n = static_cast<int>(std::max(wanted, int64_t(0)));
         if ((m_flags & Dying) || shared.paused)
             n = 0;
 

@@ -171,6 +171,22 @@ TEST_F(Systems, ALiveCountAboveTheCapEmitsNothingAndStaysTrue)
     EXPECT_EQ(FreeBelow(s, 250), 0);
 }
 
+TEST_F(Systems, EmissionNearTheIntRangeStillStopsAtTheCap)
+{
+    PresetValues v;
+    v.maxParticles = 300;
+    v.lifeMin = v.lifeMax = 50;
+    Load(v);
+    PointParticleSystem s(origin, 0, "test");
+    s.m_fade = 1.0f;
+    s.m_emissionMin = s.m_emissionMax = 2147483647; // the live count plus this overflowed an int
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame(s);
+        EXPECT_EQ(s.m_liveCount, 300);
+    }
+}
+
 TEST_F(Systems, EmissionRangeAtFullFade)
 {
     struct Case

@@ -223,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "expected a count of 0 or more, found \"-5\""},
         BadPresetCase{"negative particles", With([](PresetValues& v) { v.maxParticles = -1; }).Text(), "max particles must be 0 to"},
         BadPresetCase{"too many particles", With([](PresetValues& v) { v.maxParticles = 2000000000; }).Text(), "max particles must be 0 to"},
-        BadPresetCase{"negative emission", With([](PresetValues& v) { v.emissionMax = -3; }).Text(), "emission must not be negative"},
+        BadPresetCase{"negative emission", With([](PresetValues& v) { v.emissionMax = -3; }).Text(), "emission must be 0 to"},
+        BadPresetCase{"emission beyond the pool", With([](PresetValues& v) { v.emissionMin = v.emissionMax = 2147483647; }).Text(),
+                      "emission must be 0 to 196608, found 2147483647"},
         BadPresetCase{"negative life", With([](PresetValues& v) { v.lifeMin = -1; }).Text(), "life must not be negative"}),
     [](const ::testing::TestParamInfo<BadPresetCase>& info) {
         std::string name;
