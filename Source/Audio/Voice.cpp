@@ -4,6 +4,11 @@
 
 #include "Engine/FileRW.h"
 #include "Engine/HashString.h"
+#include "Engine/Object.h"
+
+#include "Platform/File.h"
+
+#include <cstdio>
 
 #include <string>
 
@@ -49,7 +54,12 @@ namespace Audio
             reader.ReadString(type);
             const Kind kind = KindOf(type);
             uint32_t key = Engine::HashString(file).GetHash();
-            if (AudioEngine* engine = Engine::GetAudioEngine())
+            // A name of the sounds folder's files, never a path elsewhere: refused like a file
+            // that does not load, so its key plays nothing.
+            if (!Platform::IsPlainFileName(file))
+                std::fprintf(stderr, "Voice of \"%s\": \"%s\" is not a file name of the sounds folder; it is not loaded\n",
+                             m_owner ? m_owner->m_name.GetText() : "", file.c_str());
+            else if (AudioEngine* engine = Engine::GetAudioEngine())
                 key = engine->LoadSound(file, kind.mode, kind.soundClass);
             m_channels.emplace(key, Platform::Sound::Channel());
             if (kind.mode & Platform::Sound::ModeLoopNormal)

@@ -7,9 +7,13 @@
 #include "Engine/FileRW.h"
 #include "Engine/Globals.h"
 #include "Engine/Helpers.h"
+#include "Engine/Object.h"
 
 #include "Platform/D3DX.h"
+#include "Platform/File.h"
 #include "Platform/System.h"
+
+#include <cstdio>
 
 std::string ModelFileMessage(const std::string& path, const std::string& what)
 {
@@ -46,6 +50,20 @@ void Model::Deserialize(ZReader& reader)
             reader.ReadString(glow);
             if (file == "NULL" || file == "Null" || file == "null")
                 throw Engine::Exception("NULL is not a model file", "Model", 135);
+            // Names of the models and textures folders' files, never paths elsewhere.
+            const char* owner = m_owner ? m_owner->m_name.GetText() : "";
+            if (!Platform::IsPlainFileName(file))
+            {
+                std::fprintf(stderr, "Model of \"%s\": \"%s\" is not a file name of the models folder; that model is skipped\n",
+                             owner, file.c_str());
+                continue;
+            }
+            if (glow != "NULL" && !Platform::IsPlainFileName(glow))
+            {
+                std::fprintf(stderr, "Model of \"%s\": \"%s\" is not a file name of the textures folder; the model has no glow\n",
+                             owner, glow.c_str());
+                glow = "NULL";
+            }
             record->m_modelFile = Engine::GetModelsFolder() + file;
             record->m_glowPath = Engine::GetTexturesFolder() + glow;
             m_modelData.push_back(std::move(record));

@@ -191,12 +191,6 @@ namespace Particles
         }
 
         std::string PresetsFolder() { return Engine::GetParticlesFolder() + "\\Presets\\"; }
-
-        // A manifest names files of the presets folder only.
-        bool IsPlainFileName(const std::string& name)
-        {
-            return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
-        }
     }
 
     const PresetMap& Presets() { return Map(); }
@@ -248,7 +242,8 @@ namespace Particles
         {
             std::string fileName;
             presetManifest >> fileName;
-            if (IsPlainFileName(fileName))
+            // A manifest names files of the presets folder only.
+            if (Platform::IsPlainFileName(fileName))
                 LoadPresetFile(fileName);
             else if (!fileName.empty())
                 std::fprintf(stderr, "\"presetmanifest.txt\" names \"%s\", which is not a file of the presets folder; it is skipped\n",

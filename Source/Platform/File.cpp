@@ -91,4 +91,9 @@ namespace Platform
     }
 
     bool FileExists(const std::string& gamePath) { return Exists(ResolvePath(gamePath)); }
+
+    bool IsPlainFileName(const std::string& name)
+    {
+        return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+    }
 }

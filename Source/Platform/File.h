@@ -24,4 +24,8 @@ namespace Platform
     std::ifstream OpenInputStream(const std::string& gamePath, bool binary = false);
 
     bool FileExists(const std::string& gamePath);
+
+    // A name of a file in one folder: not empty, not "." or "..", and with no folder part, drive
+    // or separator. Names that data files give are checked with it before they become paths.
+    bool IsPlainFileName(const std::string& name);
 }

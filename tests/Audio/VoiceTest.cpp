@@ -1,6 +1,7 @@
 #include "AudioFixture.h"
 
 #include "builder/ObjectHead.h"
+#include "builder/RecordWriter.h"
 #include "builder/ZipWriter.h"
 #include "support/RecordingAsserts.h"
 
@@ -68,6 +69,35 @@ namespace
             Mode mode = 0;
             entry->m_sound->getMode(&mode);
             EXPECT_EQ(mode, c.mode) << c.type;
+        }
+    }
+
+    // A record names files of the sounds folder: a path that leads elsewhere loads nothing,
+    // though the file is there, and its key plays nothing.
+    TEST_F(VoiceTest, FileNamesWithAFolderADriveOrASeparatorAreNotLoaded)
+    {
+        m_folder.WriteConstant("Resources/Configs/outside.wav", 100, {0.5f});
+        const std::string paths[] = {"..\\Configs\\outside.wav", "../Configs/outside.wav",
+                                     m_folder.Path() + "Resources/Configs/outside.wav", "C:outside.wav"};
+        for (const std::string& path : paths)
+        {
+            // Written by hand: the builder refuses such names itself.
+            Builder::RecordWriter record;
+            record.UInt(2);
+            for (const std::string& file : {path, std::string("shot.wav")})
+            {
+                record.String("n");
+                record.String(file);
+                record.String("effect");
+            }
+            Audio::Voice voice(MakeObject(0, 0, 0));
+            voice.Deserialize(*TestSupport::ReaderOver(record.Bytes()));
+            const uint32_t key = Key(path.c_str());
+            EXPECT_EQ(m_audio->FindSound(key), nullptr) << path;
+            EXPECT_EQ(voice.m_channels.count(key), 1u) << path;
+            voice.Play(key);
+            EXPECT_TRUE(voice.m_channels[key].isNull()) << path;
+            EXPECT_NE(m_audio->FindSound(Key("shot.wav")), nullptr) << "the record reads on";
         }
     }
 

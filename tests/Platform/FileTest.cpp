@@ -46,3 +46,12 @@ TEST(System, ExecutablePathIsAbsolute)
     ASSERT_FALSE(exe.empty());
     EXPECT_EQ(exe[0], '/');
 }
+
+TEST(File, PlainFileNamesHaveNoFolderDriveOrSeparator)
+{
+    for (const char* name : {"jump.wav", "Player.FBX", "..jump.wav", "a b.png", "crate_glow.png"})
+        EXPECT_TRUE(Platform::IsPlainFileName(name)) << name;
+    for (const char* name : {"", ".", "..", "..\\jump.wav", "../jump.wav", "Sounds\\jump.wav", "/etc/passwd", "\\jump.wav",
+                             "C:jump.wav", "C:\\jump.wav", "jump.wav/"})
+        EXPECT_FALSE(Platform::IsPlainFileName(name)) << name;
+}
