@@ -9,6 +9,14 @@ if(THISTLEWICK_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing instruments everything for libFuzzer's coverage; the fuzz executable links the fuzzer.
+if(THISTLEWICK_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "THISTLEWICK_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # thistlewick_library(<name> [DEPS <libs...>]): one static library from every .cpp in the calling folder.
 function(thistlewick_library name)
     cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Fuzzing the game's readers with libFuzzer (clang; the CI does not fuzz, it replays the kept
+# inputs of tests/fuzz/ through the same targets).
+#
+#   scripts/fuzz.sh build                      configures and builds build/fuzz (clang, ASan, UBSan)
+#   scripts/fuzz.sh seeds                      writes seed inputs from the builder's Resources/
+#   scripts/fuzz.sh run SECONDS [TARGET[:SECONDS]...]
+#                                              runs each target (all when none named) for SECONDS
+#   scripts/fuzz.sh list                       names the targets
+#
+# Runs are pinned to the CPUs in FUZZ_CPUS (default 9-14), one target per CPU at a time. Each
+# target's working corpus is build/fuzz/corpus/<target> (seeded from tests/fuzz/corpus/<target>
+# and the builder's seeds); its log is build/fuzz/logs/<target>.log; what it finds lands in
+# build/fuzz/findings/<target>/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/fuzz"
+fuzzer="$build/fuzz/thistlewick_fuzz"
+cpus=${FUZZ_CPUS:-9-14}
+# The targets write their inputs as files: memory, not disk, keeps them fast.
+export TMPDIR=${TMPDIR:-/dev/shm}
+export THISTLEWICK_SOURCE_DIR="$root" ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy THISTLEWICK_HEADLESS=1
+export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+targets() { THISTLEWICK_FUZZ_TARGET= "$fuzzer" 2>/dev/null | sed -n 's/^THISTLEWICK_FUZZ_TARGET must name one of: //p' | tr ' ' '\n'; }
+
+cpu_list() {
+    local out=() part
+    IFS=, read -ra parts <<<"$cpus"
+    for part in "${parts[@]}"; do
+        if [[ $part == *-* ]]; then out+=($(seq "${part%-*}" "${part#*-}")); else out+=("$part"); fi
+    done
+    echo "${out[@]}"
+}
+
+# Copies the bytes after each "creator name" string in every entry of the archive: a record seed.
+record_seeds() {
+    python3 - "$1" "$2" <<'PY'
+import os, struct, sys, zipfile
+archive, out = sys.argv[1], sys.argv[2]
+creators = ["GraphicsComponent", "Model", "PhysicsComponent", "Agent", "Trigger", "SoundGenerator", "Player", "Voice",
+            "BasicParticleEmitter"]
+seen = {}
+with zipfile.ZipFile(archive) as z:
+    for info in z.infolist():
+        data = z.read(info)
+        for c in creators:
+            key = struct.pack("<I", len(c)) + c.encode()
+            at = data.find(key, 120)
+            if at < 0 or seen.get(c, 0) >= 12:
+                continue
+            seen[c] = seen.get(c, 0) + 1
+            folder = os.path.join(out, "record_" + c)
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, info.filename), "wb") as f:
+                f.write(data[at + len(key):])
+        folder = os.path.join(out, "entry")
+        os.makedirs(folder, exist_ok=True)
+        if len(os.listdir(folder)) < 40:
+            with open(os.path.join(folder, info.filename), "wb") as f:
+                f.write(data)
+PY
+}
+
+case "${1:-}" in
+build)
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHISTLEWICK_SANITIZE=ON \
+        -DTHISTLEWICK_FUZZ=ON -DTHISTLEWICK_BENCH=OFF ${FUZZ_CMAKE_ARGS:-}
+    cmake --build "$build" --target thistlewick_fuzz Resources -j "$(nproc)"
+    ;;
+seeds)
+    res="$build/bin/Resources"
+    seeds="$build/seeds"
+    rm -rf "$seeds"
+    mkdir -p "$seeds"/{image,sound,effect,audio_settings,model_file,preset,preset_manifest,archive,level}
+    ls -S -r "$res"/Textures/*.png | head -8 | xargs -I{} cp {} "$seeds/image/"
+    ls -S -r "$res"/Textures/*.jpg | head -2 | xargs -I{} cp {} "$seeds/image/"
+    ls -S -r "$res"/Sounds/*.wav | head -3 | xargs -I{} cp {} "$seeds/sound/"
+    cp "$res"/Shaders/*.fx "$seeds/effect/"
+    cp "$res"/Configs/AudioEngineSettings.txt "$seeds/audio_settings/"
+    ls -S -r "$res"/Models/*.bin | head -6 | xargs -I{} cp {} "$seeds/model_file/"
+    ls -S "$res"/Models/*.bin | head -2 | xargs -I{} cp {} "$seeds/model_file/"
+    cp "$res"/Particles/Presets/*.txt "$seeds/preset/"
+    cp "$res"/Particles/presetmanifest.txt "$seeds/preset_manifest/"
+    cp "$res"/Level/Objects.zip "$seeds/archive/"
+    cp "$res"/Level/*.level "$seeds/level/"
+    record_seeds "$res/Level/Objects.zip" "$seeds"
+    du -sh "$seeds"
+    ;;
+list)
+    targets
+    ;;
+run)
+    seconds=${2:?"seconds per target"}
+    shift 2
+    wanted=("$@")
+    (( ${#wanted[@]} )) || mapfile -t wanted < <(targets)
+    mkdir -p "$build/logs"
+    read -ra free <<<"$(cpu_list)"
+    declare -A running=()
+    for wanted_target in "${wanted[@]}"; do
+        target=${wanted_target%%:*}
+        time=$seconds
+        [[ $wanted_target == *:* ]] && time=${wanted_target#*:}
+        # Wait for a free CPU.
+        while (( ${#free[@]} == 0 )); do
+            wait -n || true
+            for cpu in "${!running[@]}"; do
+                kill -0 "${running[$cpu]}" 2>/dev/null || { free+=("$cpu"); unset "running[$cpu]"; }
+            done
+        done
+        cpu=${free[0]}
+        free=("${free[@]:1}")
+        corpus="$build/corpus/$target"
+        findings="$build/findings/$target"
+        mkdir -p "$corpus" "$findings"
+        for kept in "$root/tests/fuzz/corpus/$target" "$root/tests/fuzz/regressions/$target" "$build/seeds/$target"; do
+            [[ -d $kept ]] && cp -n "$kept"/* "$corpus/" 2>/dev/null || true
+        done
+        echo "fuzzing $target on CPU $cpu for ${time}s"
+        (cd "$findings" && THISTLEWICK_FUZZ_TARGET=$target taskset -c "$cpu" "$fuzzer" "$corpus" \
+            -rss_limit_mb=2048 -timeout=10 -max_total_time="$time" -print_final_stats=1 -close_fd_mask=1 \
+            >"$build/logs/$target.log" 2>&1) &
+        running[$cpu]=$!
+    done
+    wait
+    for wanted_target in "${wanted[@]}"; do
+        target=${wanted_target%%:*}
+        printf '%-32s %s\n' "$target" "$(grep -h 'stat::number_of_executed_units' "$build/logs/$target.log" | awk '{print $2}') executions$(grep -qE 'ERROR|SUMMARY|runtime error' "$build/logs/$target.log" && echo ', FOUND SOMETHING')"
+    done
+    ;;
+*)
+    sed -n '2,13p' "$0"
+    exit 2
+    ;;
+esac

@@ -1,0 +1,10 @@
+#include "FuzzTarget.h"
+
+namespace Fuzz
+{
+    std::map<std::string, Target>& Targets()
+    {
+        static std::map<std::string, Target> targets;
+        return targets;
+    }
+}
