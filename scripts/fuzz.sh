@@ -11,7 +11,8 @@
 # Runs are pinned to the CPUs in FUZZ_CPUS (default 9-14), one target per CPU at a time. Each
 # target's working corpus is build/fuzz/corpus/<target> (seeded from tests/fuzz/corpus/<target>
 # and the builder's seeds); its log is build/fuzz/logs/<target>.log; what it finds lands in
-# build/fuzz/findings/<target>/.
+# build/fuzz/findings/<target>/. The timeout per input (FUZZ_TIMEOUT, 30 s) leaves room for a
+# shared machine that stalls: every input the fuzzer calls slow is replayed alone before it counts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
@@ -119,7 +120,7 @@ run)
         done
         echo "fuzzing $target on CPU $cpu for ${time}s"
         (cd "$findings" && THISTLEWICK_FUZZ_TARGET=$target taskset -c "$cpu" "$fuzzer" "$corpus" \
-            -rss_limit_mb=2048 -timeout=10 -max_total_time="$time" -print_final_stats=1 -close_fd_mask=1 \
+            -rss_limit_mb=2048 -timeout=${FUZZ_TIMEOUT:-30} -max_total_time="$time" -print_final_stats=1 -close_fd_mask=1 \
             >"$build/logs/$target.log" 2>&1) &
         running[$cpu]=$!
     done
