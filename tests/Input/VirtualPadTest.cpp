@@ -250,3 +250,23 @@ TEST_F(InputOnSdlPads, TheFirstOfTwoPadsPluggedBackInPlaysBesideTheSecond)
     EXPECT_TRUE(control("XBOX360 Controller 2")->IsDown(Engine::nInput::Button1));
     EXPECT_FALSE(control("XBOX360 Controller 2")->IsDown(Engine::nInput::Jump));
 }
+
+// The whole way from a pad to the game: Start pressed and let go between two frames still pauses.
+TEST_F(InputOnSdlPads, AStartTapShorterThanAFramePauses)
+{
+    StartInput();
+    auto pad = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(pad->Plugged());
+    FramesPastPadScan();
+    ASSERT_EQ(Current(), "XBOX360 Controller 1");
+    events.Take();
+
+    pad->SetButton(PadButton::Start, true);
+    PumpEvents();
+    pad->SetButton(PadButton::Start, false);
+    PumpEvents();
+    Frame();
+    EXPECT_EQ(events.Take(), std::vector<std::string>{"pause"});
+    Frame();
+    EXPECT_TRUE(events.Take().empty()) << "one tap, one pause";
+}
