@@ -1,6 +1,9 @@
 #include "Frame.h"
 
+#include <png.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace GameTest
@@ -72,6 +75,43 @@ namespace GameTest
             }
         }
         return best;
+    }
+
+    bool Frame::Flat(const Rect& rect, int tolerance) const
+    {
+        if (Empty() || rect.Area() <= 0)
+            return true;
+        const Colour first = At(rect.x, rect.y);
+        for (int y = rect.y; y < rect.y + rect.height; ++y)
+            for (int x = rect.x; x < rect.x + rect.width; ++x)
+                if (!Near(At(x, y), first, tolerance))
+                    return false;
+        return true;
+    }
+
+    bool Frame::WritePng(const std::string& path) const
+    {
+        if (Empty())
+            return false;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file)
+            return false;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        bool written = false;
+        if (info && setjmp(png_jmpbuf(png)) == 0)
+        {
+            png_init_io(png, file);
+            png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                         PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            png_write_info(png, info);
+            for (int y = 0; y < height; ++y)
+                png_write_row(png, rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3);
+            png_write_end(png, info);
+            written = true;
+        }
+        png_destroy_write_struct(&png, &info);
+        return std::fclose(file) == 0 && written;
     }
 
     bool Near(const Colour& colour, const Colour& expected, int tolerance)

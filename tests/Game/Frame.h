@@ -39,6 +39,11 @@ namespace GameTest
         // shift within [-maxShift, maxShift] that matches the two best (a camera that rises moves
         // the picture down). Rows within maxShift of the rectangle's top and bottom are not compared.
         int VerticalShiftFrom(const Frame& other, const Rect& rect, int maxShift) const;
+        // Whether every pixel of the rectangle lies within the tolerance of one colour: a cleared
+        // screen rather than a picture.
+        bool Flat(const Rect& rect, int tolerance) const;
+        // Writes the frame as an RGB PNG; false when the file cannot be written.
+        bool WritePng(const std::string& path) const;
     };
 
     // Whether each channel lies within the tolerance of the expected colour.

@@ -108,6 +108,12 @@ namespace GameTest
             m_ended = true;
     }
 
+    void GameProcess::Terminate()
+    {
+        if (Running())
+            kill(m_pid, SIGTERM);
+    }
+
     std::string GameProcess::Stdout() const { return ReadFile(m_folder.File("stdout.txt")); }
     std::string GameProcess::Stderr() const { return ReadFile(m_folder.File("stderr.txt")); }
 

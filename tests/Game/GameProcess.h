@@ -26,12 +26,15 @@ namespace GameTest
         GameProcess& operator=(const GameProcess&) = delete;
 
         bool Started() const { return m_pid > 0; }
+        pid_t Pid() const { return m_pid; }
         // False once the child has ended (its status is then kept).
         bool Running();
         // Waits for the child to end; false when it is still running after the limit.
         bool WaitForExit(std::chrono::milliseconds limit);
         // Ends a child that did not end by itself (SIGKILL).
         void Kill();
+        // The desktop's quit request (SIGTERM); the child ends by itself after it.
+        void Terminate();
 
         bool Exited() const { return m_ended; }
         int Status() const { return m_status; } // as waitpid reports it

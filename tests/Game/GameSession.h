@@ -1,0 +1,140 @@
+#pragma once
+// One run of the real game for a whole-game test or the soak: a private X server, the game's
+// process on it, the hands and eyes on its window, the test pad, the clock reader, and the
+// screens' places and pictures as the layouts and the picture list give them.
+//
+// Every wait polls and ends as soon as its condition holds; the limits are generous because a
+// sanitizer build on a busy machine may draw only a few frames a second.
+
+#include "ClockReader.h"
+#include "Frame.h"
+#include "GameProcess.h"
+#include "ScreenDriver.h"
+#include "VirtualDisplay.h"
+
+#include "support/TempFolder.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace GameTest
+{
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+
+    constexpr auto kStartLimit = 120s; // process start to the first logo frame
+    constexpr auto kStepLimit = 60s;   // one screen to the next, a level load included
+    constexpr auto kActLimit = 20s;    // a key or click to what it does on the screen
+
+    // What the game writes on a clean run: only the quiet sound driver's notice.
+    extern const char* const kNoSoundDevice;
+
+    // The full-screen pictures by file name, as content/GUI/pictures.json paints them.
+    enum class Picture { SchoolLogo, TeamLogo, Loading, Menu, Controls, Win, Lose };
+    const char* FileOf(Picture picture);
+
+    // SDL's game-controller button numbers for the pad's lines.
+    enum class PadKey { A = 0, B = 1, Back = 4, Start = 6, DpadUp = 11, DpadDown = 12 };
+    enum class PadStick { LeftX = 0, LeftY = 1, RightX = 2, RightY = 3 };
+
+    struct SessionOptions
+    {
+        bool pad = false;                    // lend the game the test pad
+        std::vector<std::string> environment; // more "NAME=value" entries for the game
+    };
+
+    class GameSession
+    {
+    public:
+        explicit GameSession(const SessionOptions& options = {});
+        ~GameSession();
+        GameSession(const GameSession&) = delete;
+        GameSession& operator=(const GameSession&) = delete;
+
+        // The window was shown and everything around it works; Error() tells otherwise.
+        bool Ready() const { return m_error.empty(); }
+        const std::string& Error() const { return m_error; }
+
+        GameProcess& Game() { return *m_game; }
+        ScreenDriver& Screen() { return *m_screen; }
+
+        // Polls the condition until it holds; false when the limit passes or the game ends first.
+        bool Until(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+        Frame Shot();
+
+        int Width() const { return m_screen->WindowRect().width; }
+        int Height() const { return m_screen->WindowRect().height; }
+        Rect Area(float left, float top, float right, float bottom) const
+        {
+            return Fraction(Width(), Height(), left, top, right, bottom);
+        }
+        void ClickAt(float x, float y);
+        void PointAt(float x, float y);
+
+        // The full-screen picture on show, judged by the strip along its top edge.
+        bool Shows(const Frame& frame, Picture picture) const;
+        bool ShowsNow(Picture picture) { return Shows(Shot(), picture); }
+        std::string TopColour(const Frame& frame) const;
+
+        // Whether the rectangle changes within the limit, measured against a frame taken now.
+        bool Changes(const Rect& rect, std::chrono::milliseconds limit);
+        // Waits until more than the share of the rectangle differs from the frame given.
+        bool DiffersFrom(const Frame& before, const Rect& rect, float share, std::chrono::milliseconds limit);
+        // During play: waits until the rectangle keeps its pixels over five new frames and half a
+        // second (the time text tells new frames from a slow machine's old one).
+        bool Settles(const Rect& rect, std::chrono::milliseconds limit);
+
+        // A key held until the condition holds (the keyboard is read once per frame).
+        bool HoldKeyUntil(const std::string& key, const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+        // The places the layouts give.
+        Rect TimeText() const { return Area(0.791f, 0.0176f, 0.979f, 0.111f); }
+        // Inside the time text's frame.
+        Rect TimeDigits() const
+        {
+            const Rect box = TimeText();
+            return {box.x + 5, box.y + 5, box.width - 10, box.height - 10};
+        }
+        Rect PauseMenu() const { return Area(0.35f, 0.2f, 0.65f, 0.8f); }
+        Rect Popup() const { return Area(0.3f, 0.35f, 0.7f, 0.65f); } // confirmations, lost controller
+        Rect LeftEdge() const { return Area(0.0f, 0.0f, 0.15f, 1.0f); }
+
+        // The time left on the game screen's clock; nothing when it cannot be read.
+        std::optional<float> TimeLeft() { return TimeLeftIn(Shot()); }
+        std::optional<float> TimeLeftIn(const Frame& frame) const;
+        std::string TimeTextRead();
+
+        // The test pad (SessionOptions::pad).
+        bool PadPlug();
+        bool PadUnplug();
+        bool PadButton(PadKey key, bool down);
+        bool PadAxis(PadStick stick, int value);
+
+        // Start-up to the main menu, a key skipping the logos.
+        bool SkipTheLogos(std::string& why);
+        // Start on the main menu: the time text runs and the scene comes to rest.
+        bool StartPlaying(std::string& why);
+
+        // Waits for the end; the reasons it was not clean, empty when it was.
+        std::string CleanEnd();
+
+    private:
+        bool SendPad(const std::string& line);
+
+        std::map<Picture, Colour> m_tops;
+        TestSupport::TempFolder m_folder;
+        std::string m_padPipe;
+        int m_padFd = -1;
+        std::unique_ptr<ClockReader> m_clock;
+        // Declared in the order they start: the game goes before its display.
+        std::unique_ptr<VirtualDisplay> m_display;
+        std::unique_ptr<GameProcess> m_game;
+        std::unique_ptr<ScreenDriver> m_screen;
+        std::string m_error;
+    };
+}

@@ -1,0 +1,460 @@
+// A walk through every screen of the game as a player walks it, through the real executable's
+// input, each screen kept as a picture in the build tree (tests/GameShots/<test>/) and judged:
+// it is a picture, not a cleared screen; it differs from the screen before where it should; and
+// the windows the layouts place show up where they stand. Each test ends the game by another of
+// the ways a player ends it, and each of those ends cleanly: exit code 0, nothing on standard error.
+//
+// Positions come from the layouts in content/GUI/layouts, as fractions of the window.
+
+#include "GameSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+namespace
+{
+    using namespace GameTest;
+
+    // Buttons of MainMenu.layout.
+    constexpr float kMenuX = 0.5f;
+    constexpr float kMenuStart = 0.435f, kMenuControls = 0.525f, kMenuCredits = 0.615f, kMenuSettings = 0.705f,
+                    kMenuExit = 0.795f;
+    // Yes and No of both quit confirmations.
+    constexpr float kYesX = 0.41f, kNoX = 0.59f, kConfirmY = 0.585f;
+    // Buttons of PauseMenu.layout's "Root/Pause".
+    constexpr float kPauseResume = 0.3125f, kPauseRestart = 0.392f, kPauseOptions = 0.469f, kPauseControls = 0.554f,
+                    kPauseCredits = 0.639f, kPauseQuit = 0.722f;
+    // Settings.layout: the tab headers, the master volume's bar and minus button, Return.
+    constexpr float kTabY = 0.278f, kSoundTabX = 0.246f, kDisplayTabX = 0.298f, kControlsTabX = 0.357f;
+    constexpr float kMasterMinusX = 0.664f, kMasterMinusY = 0.382f;
+    constexpr float kSettingsReturnX = 0.352f, kSettingsReturnY = 0.785f;
+    // The Return buttons of Controls.layout and Credits.layout.
+    constexpr float kControlsReturnX = 0.5f, kControlsReturnY = 0.915f;
+    constexpr float kCreditsReturnX = 0.91f, kCreditsReturnY = 0.93f;
+
+    class Walk : public ::testing::Test
+    {
+    protected:
+        void Begin(const SessionOptions& options = {})
+        {
+            session = std::make_unique<GameSession>(options);
+            ASSERT_TRUE(session->Ready()) << session->Error();
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            shots = std::string(THISTLEWICK_SHOT_DIR) + "/" + test->test_suite_name() + "." + test->name();
+            std::error_code ignored;
+            std::filesystem::remove_all(shots, ignored);
+            std::filesystem::create_directories(shots, ignored);
+        }
+
+        void TearDown() override
+        {
+            if (HasFailure() && session && session->Ready())
+                std::cout << "The game's output so far:\n" << session->Game().Output() << "\n";
+        }
+
+        // Takes the screen now, keeps it as the next numbered picture, and checks that it is a picture.
+        Frame Keep(const std::string& name)
+        {
+            Frame frame = session->Shot();
+            char number[8];
+            std::snprintf(number, sizeof number, "%02d-", ++kept);
+            EXPECT_TRUE(frame.WritePng(shots + "/" + number + name + ".png")) << name;
+            EXPECT_FALSE(frame.Flat(frame.Whole(), 8)) << name << " is a flat screen";
+            return frame;
+        }
+
+        // The rectangle holds a picture of its own (a button, a bar, a line of text), not one colour.
+        void ExpectDrawn(const Frame& frame, const Rect& rect, const std::string& what)
+        {
+            EXPECT_FALSE(frame.Flat(rect, 12)) << what << " is not drawn";
+        }
+
+        bool Shows(Picture picture) { return session->Until([&] { return session->ShowsNow(picture); }, kStepLimit); }
+
+        // A window opens over the screen taken before: most of its rectangle changes.
+        bool Opens(const Frame& before, const Rect& rect) { return session->DiffersFrom(before, rect, 0.5f, kActLimit); }
+
+        // The rectangle is back to what the frame showed, but for the GUI's pointer.
+        bool Restores(const Frame& earlier, const Rect& rect)
+        {
+            return session->Until([&] {
+                const Frame now = session->Shot();
+                return !now.Empty() && now.CountDifferent(earlier, rect) < rect.Area() / 50;
+            }, kActLimit);
+        }
+
+        // The menu's five buttons stand where the layout puts them.
+        void ExpectMenuButtons(const Frame& menu)
+        {
+            for (float y : {kMenuStart, kMenuControls, kMenuCredits, kMenuSettings, kMenuExit})
+                ExpectDrawn(menu, session->Area(0.39f, y - 0.02f, 0.61f, y + 0.02f), "a main menu button");
+        }
+
+        void ToTheMenu()
+        {
+            std::string why;
+            ASSERT_TRUE(session->SkipTheLogos(why)) << why;
+        }
+        void Play()
+        {
+            std::string why;
+            ASSERT_TRUE(session->StartPlaying(why)) << why;
+        }
+
+        // The clock read until it gives a value.
+        float ReadClock()
+        {
+            std::optional<float> seconds;
+            session->Until([&] { return (seconds = session->TimeLeft()).has_value(); }, kActLimit);
+            EXPECT_TRUE(seconds.has_value()) << "the clock cannot be read: \"" << session->TimeTextRead() << "\"";
+            return seconds.value_or(-1.0f);
+        }
+
+        // Escape held until the pause menu stands over the picture.
+        void Pause()
+        {
+            const Frame playing = session->Shot();
+            ASSERT_TRUE(session->HoldKeyUntil("Escape", [&] {
+                const Frame now = session->Shot();
+                return now.CountDifferent(playing, session->PauseMenu()) > session->PauseMenu().Area() * 6 / 10;
+            }, kActLimit)) << "Escape did not open the pause menu";
+        }
+
+        void ExpectPauseButtons(const Frame& paused)
+        {
+            for (float y : {kPauseResume, kPauseRestart, kPauseOptions, kPauseControls, kPauseCredits, kPauseQuit})
+                ExpectDrawn(paused, session->Area(0.41f, y - 0.02f, 0.59f, y + 0.02f), "a pause menu button");
+        }
+
+        // The pause menu is shown again after a screen that the pause menu opened.
+        void ExpectBackOnThePauseMenu(const Frame& paused, const std::string& from)
+        {
+            ASSERT_TRUE(Restores(paused, session->PauseMenu())) << "no pause menu after " << from;
+            const float before = ReadClock();
+            std::this_thread::sleep_for(1s);
+            EXPECT_EQ(ReadClock(), before) << "the clock runs behind the pause menu after " << from;
+        }
+
+        void ExpectCleanEnd()
+        {
+            const std::string why = session->CleanEnd();
+            EXPECT_TRUE(why.empty()) << why;
+        }
+
+        std::unique_ptr<GameSession> session;
+        std::string shots;
+        int kept = 0;
+    };
+}
+
+// Both logos (the school's by time, the team's skipped by a key), the loading screen, the main
+// menu, its exit confirmation with No and then with Yes, which ends the game.
+TEST_F(Walk, LogosLoadingMenuAndExit)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    ASSERT_TRUE(Shows(Picture::SchoolLogo)) << "no school logo; top " << session->TopColour(session->Shot());
+    const Frame school = Keep("school-logo");
+    ASSERT_TRUE(Shows(Picture::TeamLogo)) << "the school logo did not give way to the team logo";
+    const Frame team = Keep("team-logo");
+    EXPECT_GT(team.CountDifferent(school, team.Whole()), team.Whole().Area() / 2);
+
+    session->Screen().TapKey("space");
+    // The loading screen: its picture, and the word LOADING coming up letter by letter.
+    ASSERT_TRUE(session->Until([&] { return session->ShowsNow(Picture::Loading) || session->ShowsNow(Picture::Menu); },
+                               kStepLimit)) << "a key on the team logo did not lead on";
+    if (session->ShowsNow(Picture::Loading))
+    {
+        const Frame loading = Keep("loading");
+        EXPECT_GT(loading.CountDifferent(team, loading.Whole()), loading.Whole().Area() / 2);
+        ExpectDrawn(loading, session->Area(0.17f, 0.78f, 0.23f, 0.86f), "the loading word's first letter");
+    }
+    else
+        ADD_FAILURE() << "the loading screen was not seen";
+
+    ASSERT_TRUE(Shows(Picture::Menu)) << "no main menu after the level load";
+    const Frame menu = Keep("main-menu");
+    ExpectMenuButtons(menu);
+
+    session->ClickAt(kMenuX, kMenuExit);
+    ASSERT_TRUE(Opens(menu, session->Popup())) << "Exit did not open the confirmation";
+    const Frame confirm = Keep("exit-confirmation");
+    ExpectDrawn(confirm, session->Area(0.34f, 0.545f, 0.48f, 0.615f), "Yes");
+    ExpectDrawn(confirm, session->Area(0.52f, 0.545f, 0.66f, 0.615f), "No");
+
+    session->ClickAt(kNoX, kConfirmY);
+    ASSERT_TRUE(Restores(menu, session->Popup())) << "No did not close the confirmation";
+    Keep("exit-no");
+    // The buttons work again: Exit opens the confirmation once more.
+    session->ClickAt(kMenuX, kMenuExit);
+    ASSERT_TRUE(Opens(menu, session->Popup())) << "Exit did not open the confirmation after No";
+    session->ClickAt(kYesX, kConfirmY);
+    ExpectCleanEnd();
+}
+
+// Settings from the main menu, each tab; a volume lowered is still lowered when the screen is
+// opened again. The controls picture and its Return. Closing the window ends the game.
+TEST_F(Walk, SettingsTabsVolumeAndControlsFromTheMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    ASSERT_NO_FATAL_FAILURE(ToTheMenu());
+    const Frame menu = session->Shot();
+
+    const Rect dialog = session->Area(0.2f, 0.15f, 0.8f, 0.85f);
+    const Rect tabContent = session->Area(0.225f, 0.31f, 0.775f, 0.72f);
+    const Rect masterBar = session->Area(0.367f, 0.354f, 0.621f, 0.41f);
+    session->ClickAt(kMenuX, kMenuSettings);
+    ASSERT_TRUE(Opens(menu, dialog)) << "Settings did not open";
+    const Frame sound = Keep("settings-sound");
+    ExpectDrawn(sound, masterBar, "the master volume bar");
+
+    session->ClickAt(kMasterMinusX, kMasterMinusY);
+    ASSERT_TRUE(session->Until([&] { return session->Shot().CountDifferent(sound, masterBar) > 0; }, kActLimit))
+        << "minus did not lower the master volume's bar";
+    session->PointAt(0.05f, 0.05f);
+    const Frame lowered = Keep("settings-sound-lowered");
+
+    session->ClickAt(kDisplayTabX, kTabY);
+    ASSERT_TRUE(session->DiffersFrom(lowered, tabContent, 0.02f, kActLimit)) << "the display tab did not open";
+    const Frame display = Keep("settings-display");
+    ExpectDrawn(display, session->Area(0.41f, 0.34f, 0.73f, 0.39f), "the display mode list");
+
+    session->ClickAt(kControlsTabX, kTabY);
+    ASSERT_TRUE(session->DiffersFrom(display, session->Area(0.225f, 0.31f, 0.5f, 0.72f), 0.001f, kActLimit))
+        << "the controls tab did not open";
+    Keep("settings-controls");
+
+    session->ClickAt(kSettingsReturnX, kSettingsReturnY);
+    ASSERT_TRUE(Shows(Picture::Menu)) << "Return did not lead back to the main menu";
+    Keep("settings-returned");
+
+    session->ClickAt(kMenuX, kMenuSettings);
+    ASSERT_TRUE(Opens(menu, dialog)) << "Settings did not open again";
+    session->PointAt(0.05f, 0.05f);
+    ASSERT_TRUE(Restores(lowered, masterBar)) << "the lowered volume was not kept";
+    Keep("settings-again");
+    session->ClickAt(kSettingsReturnX, kSettingsReturnY);
+    ASSERT_TRUE(Shows(Picture::Menu));
+
+    session->ClickAt(kMenuX, kMenuControls);
+    ASSERT_TRUE(Shows(Picture::Controls)) << "Controls did not show the controls picture";
+    const Frame controls = Keep("controls-from-menu");
+    ExpectDrawn(controls, session->Area(0.42f, 0.89f, 0.58f, 0.94f), "Return");
+    session->ClickAt(kControlsReturnX, kControlsReturnY);
+    ASSERT_TRUE(Shows(Picture::Menu)) << "Return did not lead back to the main menu";
+
+    session->Screen().RequestClose();
+    ExpectCleanEnd();
+}
+
+// Credits from the main menu roll over the level and lead into play; the clock counts down from
+// the level's time. Credits from the pause menu lead back to it. Quit on the pause menu, with No
+// and then with Yes, ends the game.
+TEST_F(Walk, CreditsIntoPlayAndBackToThePause)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    ASSERT_NO_FATAL_FAILURE(ToTheMenu());
+    const Frame menu = session->Shot();
+
+    session->ClickAt(kMenuX, kMenuCredits);
+    ASSERT_TRUE(session->Until([&] { return !session->ShowsNow(Picture::Menu); }, kActLimit)) << "no credits";
+    const Frame credits = Keep("credits-from-menu");
+    EXPECT_GT(credits.CountDifferent(menu, credits.Whole()), credits.Whole().Area() / 2);
+    ExpectDrawn(credits, session->Area(0.85f, 0.905f, 0.97f, 0.955f), "Return");
+    // The lines rise: the picture keeps changing.
+    EXPECT_TRUE(session->Changes(session->Area(0.0f, 0.1f, 1.0f, 0.85f), kActLimit)) << "the credits do not roll";
+
+    session->ClickAt(kCreditsReturnX, kCreditsReturnY);
+    ASSERT_TRUE(session->Changes(session->TimeText(), kStepLimit)) << "the credits did not lead into play";
+    const Frame playing = Keep("play-after-credits");
+    const float first = ReadClock();
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LE(first, 150.0f);
+    std::this_thread::sleep_for(2s);
+    const float later = ReadClock();
+    EXPECT_LT(later, first) << "the clock does not count down";
+
+    ASSERT_NO_FATAL_FAILURE(Pause());
+    session->PointAt(0.05f, 0.05f);
+    const Frame paused = Keep("pause-menu");
+    ExpectPauseButtons(paused);
+
+    session->ClickAt(0.5f, kPauseCredits);
+    ASSERT_TRUE(Opens(paused, session->PauseMenu())) << "Credits on the pause menu did not roll the credits";
+    Keep("credits-from-pause");
+    session->ClickAt(kCreditsReturnX, kCreditsReturnY);
+    session->PointAt(0.05f, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnThePauseMenu(paused, "the credits"));
+    Keep("pause-after-credits");
+
+    session->ClickAt(0.5f, kPauseQuit);
+    ASSERT_TRUE(Opens(paused, session->Popup())) << "Quit did not open the confirmation";
+    Keep("quit-confirmation");
+    session->ClickAt(kNoX, kConfirmY);
+    session->PointAt(0.05f, 0.05f);
+    ASSERT_TRUE(Restores(paused, session->PauseMenu())) << "No did not lead back to the pause menu";
+    Keep("quit-no");
+    session->ClickAt(0.5f, kPauseQuit);
+    ASSERT_TRUE(Opens(paused, session->Popup())) << "Quit did not open the confirmation after No";
+    session->ClickAt(kYesX, kConfirmY);
+    ExpectCleanEnd();
+}
+
+// The pause menu's Controls and Options lead back to it with the world still paused; Resume
+// runs the clock again; Restart fills it up again. SIGTERM ends the game.
+TEST_F(Walk, PauseMenuButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    ASSERT_NO_FATAL_FAILURE(ToTheMenu());
+    ASSERT_NO_FATAL_FAILURE(Play());
+    Keep("playing");
+
+    ASSERT_NO_FATAL_FAILURE(Pause());
+    session->PointAt(0.05f, 0.05f);
+    const Frame paused = session->Shot();
+
+    session->ClickAt(0.5f, kPauseControls);
+    ASSERT_TRUE(Shows(Picture::Controls)) << "Controls on the pause menu did not show the controls picture";
+    Keep("controls-from-pause");
+    session->ClickAt(kControlsReturnX, kControlsReturnY);
+    session->PointAt(0.05f, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnThePauseMenu(paused, "the controls"));
+
+    session->ClickAt(0.5f, kPauseOptions);
+    ASSERT_TRUE(Opens(paused, session->Area(0.2f, 0.15f, 0.8f, 0.85f))) << "Options did not open the settings";
+    Keep("settings-from-pause");
+    session->ClickAt(kSettingsReturnX, kSettingsReturnY);
+    session->PointAt(0.05f, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnThePauseMenu(paused, "the settings"));
+
+    const float pausedAt = ReadClock();
+    session->ClickAt(0.5f, kPauseResume);
+    ASSERT_TRUE(Opens(paused, session->PauseMenu())) << "Resume did not close the pause menu";
+    std::this_thread::sleep_for(2s);
+    const float resumed = ReadClock();
+    EXPECT_LT(resumed, pausedAt) << "the clock does not run after Resume";
+    Keep("resumed");
+
+    ASSERT_NO_FATAL_FAILURE(Pause());
+    session->ClickAt(0.5f, kPauseRestart);
+    ASSERT_TRUE(Opens(paused, session->PauseMenu())) << "Restart did not close the pause menu";
+    // The level restarts at the factory's next update.
+    float restarted = 0.0f;
+    EXPECT_TRUE(session->Until([&] { return (restarted = session->TimeLeft().value_or(0.0f)) > resumed + 1.0f; }, kActLimit))
+        << "Restart did not fill the clock again: " << restarted << " s left after " << resumed << " s";
+    Keep("restarted");
+
+    session->Game().Terminate();
+    ExpectCleanEnd();
+}
+
+// Play with the keyboard and the mouse: W runs, Space jumps, the mouse turns the view.
+TEST_F(Walk, KeyboardAndMousePlay)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    ASSERT_NO_FATAL_FAILURE(ToTheMenu());
+    ASSERT_NO_FATAL_FAILURE(Play());
+
+    const Frame rest = session->Shot();
+    ASSERT_TRUE(session->HoldKeyUntil("space", [&] {
+        return session->Shot().VerticalShiftFrom(rest, session->LeftEdge(), 40) >= 4;
+    }, kActLimit)) << "Space did not lift the camera";
+    Keep("keyboard-jump");
+    ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit)) << "the player did not land";
+
+    const Frame landed = session->Shot();
+    ASSERT_TRUE(session->HoldKeyUntil("w", [&] {
+        return session->Shot().CountDifferent(landed, session->LeftEdge()) > session->LeftEdge().Area() / 5;
+    }, kActLimit)) << "W did not run";
+    Keep("keyboard-run");
+    ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit)) << "the player did not stop";
+
+    const Frame still = session->Shot();
+    bool turned = false;
+    for (int step = 0; step < 40 && !turned; ++step)
+    {
+        session->PointAt(0.5f + 0.01f * static_cast<float>(step % 10), 0.5f);
+        turned = session->DiffersFrom(still, session->LeftEdge(), 0.2f, 250ms);
+    }
+    EXPECT_TRUE(turned) << "the mouse did not turn the view";
+    Keep("mouse-look");
+
+    session->Screen().RequestClose();
+    ExpectCleanEnd();
+}
+
+// Play with the test pad, plugged in during play: it takes over from the keyboard, A jumps, the
+// left stick runs, Start pauses. Unplugged, the game stops its clock and shows the lost-controller
+// popup; Ok gives play back to the keyboard. Plugged in again, the pad plays on.
+TEST_F(Walk, PadPlayLostControllerAndPlugBack)
+{
+    SessionOptions options;
+    options.pad = true;
+    ASSERT_NO_FATAL_FAILURE(Begin(options));
+    ASSERT_NO_FATAL_FAILURE(ToTheMenu());
+    ASSERT_NO_FATAL_FAILURE(Play());
+
+    auto padJumps = [&](const std::string& when) {
+        ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit)) << "the scene does not rest " << when;
+        const Frame rest = session->Shot();
+        session->PadButton(PadKey::A, true);
+        const bool rose = session->Until([&] {
+            return session->Shot().VerticalShiftFrom(rest, session->LeftEdge(), 40) >= 4;
+        }, kActLimit);
+        session->PadButton(PadKey::A, false);
+        ASSERT_TRUE(rose) << "A on the pad did not jump " << when;
+        ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit)) << "the player did not land " << when;
+    };
+
+    ASSERT_TRUE(session->PadPlug());
+    ASSERT_NO_FATAL_FAILURE(padJumps("after the pad was plugged in"));
+    Keep("pad-jumped");
+
+    const Frame landed = session->Shot();
+    session->PadAxis(PadStick::LeftY, -32767); // SDL's stick: up is negative
+    const bool ran = session->DiffersFrom(landed, session->LeftEdge(), 0.2f, kActLimit);
+    session->PadAxis(PadStick::LeftY, 0);
+    ASSERT_TRUE(ran) << "the left stick did not run";
+    Keep("pad-run");
+    ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit)) << "the player did not stop";
+
+    const Frame beforeStart = session->Shot();
+    session->PadButton(PadKey::Start, true);
+    const bool paused = session->DiffersFrom(beforeStart, session->PauseMenu(), 0.6f, kActLimit);
+    session->PadButton(PadKey::Start, false);
+    ASSERT_TRUE(paused) << "Start on the pad did not pause";
+    Keep("pad-paused");
+    session->ClickAt(0.5f, kPauseResume);
+    ASSERT_TRUE(session->DiffersFrom(session->Shot(), session->PauseMenu(), 0.5f, kActLimit)) << "Resume did not close";
+    ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit));
+
+    const Frame playing = session->Shot();
+    ASSERT_TRUE(session->PadUnplug());
+    ASSERT_TRUE(Opens(playing, session->Popup())) << "no lost-controller popup";
+    session->PointAt(0.05f, 0.05f);
+    const Frame popup = Keep("lost-controller");
+    ExpectDrawn(popup, session->Area(0.44f, 0.555f, 0.56f, 0.61f), "Ok");
+    const float stopped = ReadClock();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(ReadClock(), stopped) << "the clock runs behind the lost-controller popup";
+
+    session->ClickAt(0.5f, 0.58f);
+    ASSERT_TRUE(Opens(popup, session->Popup())) << "Ok did not close the popup";
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(ReadClock(), stopped) << "the clock does not run after Ok";
+    ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit));
+    const Frame keyboard = session->Shot();
+    ASSERT_TRUE(session->HoldKeyUntil("w", [&] {
+        return session->Shot().CountDifferent(keyboard, session->LeftEdge()) > session->LeftEdge().Area() / 5;
+    }, kActLimit)) << "the keyboard does not play after the pad was lost";
+
+    ASSERT_TRUE(session->PadPlug());
+    ASSERT_NO_FATAL_FAILURE(padJumps("after the pad was plugged in again"));
+    Keep("pad-back");
+
+    session->Screen().RequestClose();
+    ExpectCleanEnd();
+}

@@ -1,0 +1,587 @@
+// The soak: the real executable played for a number of minutes through its own input, with a
+// test pad, choosing what to do next at random from a fixed seed: menus, play, pause, restarts,
+// runs into whatever the course holds, losses by time, settings changed and applied, the pad
+// unplugged and plugged back. All along it watches the game and fails on
+//   - the game ending or dying (a crash), anything on its standard error (sanitizer reports and
+//     assertion text land there);
+//   - a stuck screen: no picture change for 20 s while input goes in;
+//   - the clock growing, except by a collectible's five seconds or after a restart;
+//   - resident memory growing by more than 5% over its level at the end of the second minute.
+// It writes a memory sample every 10 s to samples.csv in the output folder, its log to soak.log,
+// and the last picture to last.png.
+//
+// Usage: GameSoak MINUTES OUTPUT_FOLDER [SEED]
+
+#include "GameSession.h"
+
+#include "Platform/Random.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace
+{
+    using namespace GameTest;
+
+    constexpr auto kStuckLimit = 20s;
+    constexpr auto kSampleEvery = 10s;
+    constexpr auto kMemoryBaseline = 120s;
+    constexpr double kMemoryGrowth = 1.05;
+    constexpr float kCollectible = 5.0f;
+
+    long ResidentKb(pid_t pid)
+    {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("VmRSS:", 0) == 0)
+                return std::strtol(line.c_str() + 6, nullptr, 10);
+        return -1;
+    }
+
+    class Soak
+    {
+    public:
+        Soak(GameSession& session, std::chrono::seconds length, const std::string& folder)
+            : m_session(session), m_start(Clock::now()), m_end(m_start + length), m_folder(folder),
+              m_log(folder + "/soak.log"), m_samples(folder + "/samples.csv")
+        {
+            m_samples << "seconds,resident_kb,screen\n";
+            m_lastChange = m_lastSample = m_lastNudge = m_start;
+        }
+
+        int Run();
+
+    private:
+        enum class Where { Menu, Playing, Paused, Ended };
+
+        double Seconds() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
+        void Log(const std::string& text)
+        {
+            m_log << static_cast<long>(Seconds()) << "s " << text << std::endl;
+        }
+        bool Fail(const std::string& why)
+        {
+            if (m_failure.empty())
+            {
+                m_failure = why;
+                Log("FAIL: " + why);
+            }
+            return false;
+        }
+        bool Failed() const { return !m_failure.empty(); }
+        int Pick(int choices) { return Platform::Rand() % choices; }
+
+        // One look at the game: every check that runs all the time. False once something failed.
+        bool Watch();
+        void WatchClock(const Frame& frame);
+        // Waits, watching, until the condition holds; false when the limit passes (not a failure).
+        bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+        void Wait(std::chrono::milliseconds time) { WaitFor([] { return false; }, time); }
+        // A step that must happen: its failure fails the soak.
+        bool Expect(const std::function<bool()>& condition, const std::string& what)
+        {
+            return WaitFor(condition, kStepLimit) || Fail(what);
+        }
+        bool Showing(Picture picture) { return m_session.Shows(m_frame, picture); }
+
+        void ExpectRestart()
+        {
+            m_restartAt = Clock::now();
+            m_restarting = true;
+        }
+
+        // The actions, by where the game stands.
+        void OnMenu();
+        void OnPlaying();
+        void OnEnded();
+        bool OpenPause();
+        bool ClosePause(float buttonY);
+        void Settings(bool fromPause);
+        void Run(std::chrono::milliseconds time);
+        void PadPlay();
+        void TimeRunsOut();
+
+        GameSession& m_session;
+        const Clock::time_point m_start, m_end;
+        std::string m_folder;
+        std::ofstream m_log, m_samples;
+        std::string m_failure;
+        Where m_where = Where::Menu;
+
+        Frame m_frame, m_previous;
+        Clock::time_point m_lastChange, m_lastSample, m_lastNudge;
+        long m_baselineKb = -1, m_peakKb = 0;
+        int m_nudge = 0;
+
+        std::optional<float> m_lastClock;
+        std::optional<float> m_suspect; // a growth seen once, waiting for a second reading
+        bool m_restarting = false;
+        Clock::time_point m_restartAt;
+        int m_losses = 0, m_wins = 0, m_restarts = 0, m_padCycles = 0, m_applies = 0;
+    };
+
+    bool Soak::Watch()
+    {
+        if (Failed())
+            return false;
+        if (!m_session.Game().Running())
+            return Fail("the game ended\n" + m_session.Game().Output());
+        const std::string errors = m_session.Game().Stderr();
+        if (!errors.empty())
+            return Fail("the game wrote to standard error:\n" + errors.substr(0, 4000));
+
+        const auto now = Clock::now();
+        m_frame = m_session.Shot();
+        if (!m_frame.Empty())
+        {
+            if (m_previous.Empty() || m_frame.CountDifferent(m_previous, m_frame.Whole()) > 0)
+                m_lastChange = now;
+            m_previous = m_frame;
+            WatchClock(m_frame);
+        }
+        if (now - m_lastChange > kStuckLimit)
+        {
+            m_frame.WritePng(m_folder + "/stuck.png");
+            return Fail("the picture has not changed for 20 s");
+        }
+        // Input goes in all the time: the GUI's pointer wanders by a pixel or two.
+        if (now - m_lastNudge > 2s)
+        {
+            m_lastNudge = now;
+            m_nudge = (m_nudge + 1) % 4;
+            m_session.Screen().MovePointer(20 + m_nudge, 20 + m_nudge);
+        }
+        if (now - m_lastSample >= kSampleEvery)
+        {
+            m_lastSample = now;
+            const long kb = ResidentKb(m_session.Game().Pid());
+            const char* where[] = {"menu", "playing", "paused", "ended"};
+            m_samples << static_cast<long>(Seconds()) << "," << kb << "," << where[static_cast<int>(m_where)] << std::endl;
+            if (now - m_start >= kMemoryBaseline)
+            {
+                if (m_baselineKb < 0)
+                {
+                    m_baselineKb = kb;
+                    Log("memory baseline " + std::to_string(kb) + " kB");
+                }
+                m_peakKb = std::max(m_peakKb, kb);
+                if (static_cast<double>(kb) > static_cast<double>(m_baselineKb) * kMemoryGrowth)
+                    return Fail("resident memory grew from " + std::to_string(m_baselineKb) + " kB to " +
+                                std::to_string(kb) + " kB");
+            }
+        }
+        return true;
+    }
+
+    // The time left never grows, except by a collectible's five seconds or by a restart. A reading
+    // is taken only while the time text is readable (the game screen, the pause menu over it); a
+    // growth is believed only when the next reading confirms it.
+    void Soak::WatchClock(const Frame& frame)
+    {
+        const std::optional<float> now = m_session.TimeLeftIn(frame);
+        if (!now)
+            return;
+        if (m_restarting)
+        {
+            // The restart shows at the factory's next update: a full clock, or a while later.
+            if (*now > 140.0f || Clock::now() - m_restartAt > 15s)
+                m_restarting = false;
+            m_lastClock = now;
+            m_suspect.reset();
+            return;
+        }
+        if (m_lastClock && *now > *m_lastClock + 0.01f)
+        {
+            if (*now <= *m_lastClock + kCollectible + 0.01f)
+            {
+                Log("clock up by " + std::to_string(*now - *m_lastClock) + " s: a collectible");
+                m_lastClock = now;
+                return;
+            }
+            if (!m_suspect || std::fabs(*m_suspect - *now) > 2.0f)
+            {
+                m_suspect = now;
+                return;
+            }
+            frame.WritePng(m_folder + "/clock.png");
+            Fail("the clock grew from " + std::to_string(*m_lastClock) + " to " + std::to_string(*now) + " s");
+            return;
+        }
+        m_suspect.reset();
+        m_lastClock = now;
+    }
+
+    bool Soak::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+    {
+        const auto end = Clock::now() + limit;
+        while (Watch())
+        {
+            if (condition())
+                return true;
+            if (Clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    int Soak::Run()
+    {
+        std::string why;
+        if (!m_session.SkipTheLogos(why))
+        {
+            Fail(why);
+            return 1;
+        }
+        Log("main menu");
+        while (!Failed() && Clock::now() < m_end)
+        {
+            Watch();
+            if (Showing(Picture::Win) || Showing(Picture::Lose))
+                m_where = Where::Ended;
+            switch (m_where)
+            {
+            case Where::Menu: OnMenu(); break;
+            case Where::Playing: OnPlaying(); break;
+            case Where::Paused:
+                ClosePause(0.3125f);
+                break;
+            case Where::Ended: OnEnded(); break;
+            }
+        }
+        m_frame.WritePng(m_folder + "/last.png");
+        std::ostringstream summary;
+        summary << "restarts " << m_restarts << ", losses " << m_losses << ", wins " << m_wins << ", pad cycles "
+                << m_padCycles << ", settings applied " << m_applies << ", memory baseline " << m_baselineKb
+                << " kB, peak " << m_peakKb << " kB";
+        Log(summary.str());
+        if (Failed())
+        {
+            std::cerr << "soak failed: " << m_failure << "\n" << summary.str() << "\n";
+            return 1;
+        }
+        // The end of the run: the game still quits cleanly.
+        m_session.Screen().RequestClose();
+        const std::string end = m_session.CleanEnd();
+        if (!end.empty())
+        {
+            std::cerr << "soak failed at the end: " << end << "\n";
+            return 1;
+        }
+        std::cout << "soak passed: " << summary.str() << "\n";
+        return 0;
+    }
+
+    void Soak::OnMenu()
+    {
+        if (!Expect([&] { return Showing(Picture::Menu); }, "no main menu"))
+            return;
+        const int choice = Pick(10);
+        if (choice < 5)
+        {
+            Log("menu: Start");
+            ExpectRestart();
+            m_session.ClickAt(0.5f, 0.435f);
+            if (Expect([&] { return !Showing(Picture::Menu); }, "Start did not leave the menu"))
+                m_where = Where::Playing;
+            ++m_restarts;
+        }
+        else if (choice < 7)
+        {
+            Log("menu: Settings");
+            m_session.ClickAt(0.5f, 0.705f);
+            Wait(1s);
+            Settings(false);
+            Expect([&] { return Showing(Picture::Menu); }, "the settings did not lead back to the menu");
+        }
+        else if (choice < 9)
+        {
+            Log("menu: Controls");
+            m_session.ClickAt(0.5f, 0.525f);
+            if (!Expect([&] { return Showing(Picture::Controls); }, "no controls picture"))
+                return;
+            Wait(std::chrono::milliseconds(500 + Pick(2000)));
+            m_session.ClickAt(0.5f, 0.915f);
+            Expect([&] { return Showing(Picture::Menu); }, "the controls did not lead back to the menu");
+        }
+        else
+        {
+            Log("menu: Credits into play");
+            m_session.ClickAt(0.5f, 0.615f);
+            if (!Expect([&] { return !Showing(Picture::Menu); }, "no credits"))
+                return;
+            Wait(std::chrono::milliseconds(1000 + Pick(5000)));
+            ExpectRestart();
+            m_session.ClickAt(0.91f, 0.93f);
+            m_where = Where::Playing;
+        }
+    }
+
+    void Soak::OnPlaying()
+    {
+        const int choice = Pick(40);
+        if (choice < 16)
+            Run(std::chrono::milliseconds(500 + Pick(4000)));
+        else if (choice < 20)
+        {
+            Log("play: jump");
+            m_session.Screen().KeyDown("space");
+            Wait(200ms);
+            m_session.Screen().KeyUp("space");
+            Wait(1s);
+        }
+        else if (choice < 23)
+        {
+            Log("play: look around");
+            for (int i = 0; i < 5; ++i)
+            {
+                m_session.PointAt(0.3f + 0.1f * static_cast<float>(Pick(5)), 0.5f);
+                Wait(200ms);
+            }
+        }
+        else if (choice < 26)
+        {
+            Log("play: pause and resume");
+            if (OpenPause())
+                ClosePause(0.3125f);
+        }
+        else if (choice < 28)
+        {
+            Log("play: pause and restart");
+            if (OpenPause())
+            {
+                ExpectRestart();
+                ClosePause(0.392f);
+                ++m_restarts;
+            }
+        }
+        else if (choice < 30)
+        {
+            Log("play: pause, options");
+            if (OpenPause())
+            {
+                const Frame paused = m_frame;
+                m_session.ClickAt(0.5f, 0.469f);
+                Wait(1s);
+                Settings(true);
+                Expect([&] { return m_frame.CountDifferent(paused, m_session.PauseMenu()) < m_session.PauseMenu().Area() / 20; },
+                       "the settings did not lead back to the pause menu");
+                ClosePause(0.3125f);
+            }
+        }
+        else if (choice < 32)
+        {
+            Log("play: pause, controls");
+            if (OpenPause())
+            {
+                m_session.ClickAt(0.5f, 0.554f);
+                if (!Expect([&] { return Showing(Picture::Controls); }, "no controls picture from the pause menu"))
+                    return;
+                Wait(1s);
+                m_session.ClickAt(0.5f, 0.915f);
+                Wait(1s);
+                ClosePause(0.3125f);
+            }
+        }
+        else if (choice < 34)
+        {
+            Log("play: pause, credits");
+            if (OpenPause())
+            {
+                m_session.ClickAt(0.5f, 0.639f);
+                Wait(std::chrono::milliseconds(1000 + Pick(4000)));
+                m_session.ClickAt(0.91f, 0.93f);
+                Wait(1s);
+                ClosePause(0.3125f);
+            }
+        }
+        else if (choice < 37)
+            PadPlay();
+        else if (choice < 38)
+            TimeRunsOut();
+        else
+        {
+            Log("play: pause, quit, no");
+            if (OpenPause())
+            {
+                m_session.ClickAt(0.5f, 0.722f);
+                Wait(1s);
+                m_session.ClickAt(0.59f, 0.585f);
+                Wait(1s);
+                ClosePause(0.3125f);
+            }
+        }
+    }
+
+    void Soak::OnEnded()
+    {
+        const bool won = Showing(Picture::Win);
+        Log(won ? "won" : "lost");
+        ++(won ? m_wins : m_losses);
+        Wait(1s);
+        if (Pick(2) == 0)
+        {
+            Log("ended: Play again");
+            ExpectRestart();
+            m_session.ClickAt(0.675f, 0.86f);
+            if (Expect([&] { return !Showing(Picture::Win) && !Showing(Picture::Lose); }, "Play again did nothing"))
+                m_where = Where::Playing;
+            ++m_restarts;
+        }
+        else
+        {
+            Log("ended: Main menu");
+            m_session.ClickAt(0.325f, 0.86f);
+            if (Expect([&] { return Showing(Picture::Menu); }, "Main menu did not lead to the menu"))
+                m_where = Where::Menu;
+        }
+    }
+
+    bool Soak::OpenPause()
+    {
+        const Frame playing = m_frame;
+        m_session.Screen().KeyDown("Escape");
+        const bool open = WaitFor([&] {
+            return m_frame.CountDifferent(playing, m_session.PauseMenu()) > m_session.PauseMenu().Area() * 6 / 10;
+        }, kActLimit);
+        m_session.Screen().KeyUp("Escape");
+        if (open)
+            m_where = Where::Paused;
+        else if (!Showing(Picture::Win) && !Showing(Picture::Lose))
+            Fail("Escape did not open the pause menu");
+        Wait(300ms);
+        return open;
+    }
+
+    bool Soak::ClosePause(float buttonY)
+    {
+        const Frame paused = m_frame;
+        m_session.ClickAt(0.5f, buttonY);
+        const bool closed = Expect([&] {
+            return m_frame.CountDifferent(paused, m_session.PauseMenu()) > m_session.PauseMenu().Area() / 2;
+        }, "the pause menu did not close");
+        if (closed)
+            m_where = Where::Playing;
+        return closed;
+    }
+
+    // The settings: a volume up or down, a tab or two, sometimes Apply; then Return.
+    void Soak::Settings(bool fromPause)
+    {
+        const float bars[] = {0.382f, 0.49f, 0.597f};
+        const float bar = bars[Pick(3)];
+        m_session.ClickAt(Pick(2) ? 0.664f : 0.725f, bar);
+        Wait(500ms);
+        m_session.ClickAt(Pick(2) ? 0.298f : 0.357f, 0.278f);
+        Wait(500ms);
+        if (Pick(2) == 0)
+        {
+            Log(std::string("settings: Apply") + (fromPause ? " (from the pause menu)" : ""));
+            m_session.ClickAt(0.648f, 0.785f);
+            ++m_applies;
+            Wait(1s);
+            // Apply may change the window: look for it again.
+            m_session.Until([&] { return m_session.Screen().FindWindow("Thistlewick"); }, kActLimit);
+        }
+        m_session.ClickAt(0.246f, 0.278f);
+        Wait(300ms);
+        m_session.ClickAt(0.352f, 0.785f);
+        Wait(1s);
+    }
+
+    // Runs about with the keyboard: a direction or two held, now and then a jump.
+    void Soak::Run(std::chrono::milliseconds time)
+    {
+        const char* keys[] = {"w", "w", "w", "a", "d", "s"};
+        const std::string key = keys[Pick(6)];
+        Log("play: run " + key + " for " + std::to_string(time.count()) + " ms");
+        m_session.Screen().KeyDown(key);
+        const bool jump = Pick(3) == 0;
+        if (jump)
+            m_session.Screen().KeyDown("space");
+        Wait(time);
+        if (jump)
+            m_session.Screen().KeyUp("space");
+        m_session.Screen().KeyUp(key);
+    }
+
+    // The pad plugged in takes over from the keyboard; the pad runs and jumps; unplugged, the
+    // game shows the lost-controller popup, and Ok gives play back to the keyboard.
+    void Soak::PadPlay()
+    {
+        Log("pad: plug in and play");
+        m_session.PadPlug();
+        Wait(1s);
+        m_session.PadAxis(PadStick::LeftY, -32767);
+        m_session.PadButton(PadKey::A, true);
+        Wait(std::chrono::milliseconds(500 + Pick(2500)));
+        m_session.PadButton(PadKey::A, false);
+        m_session.PadAxis(PadStick::LeftY, 0);
+        Wait(300ms);
+        if (Showing(Picture::Win) || Showing(Picture::Lose))
+        {
+            m_session.PadUnplug();
+            return;
+        }
+        const Frame before = m_frame;
+        Log("pad: unplug");
+        m_session.PadUnplug();
+        if (!Expect([&] { return m_frame.CountDifferent(before, m_session.Popup()) > m_session.Popup().Area() / 2; },
+                    "no lost-controller popup"))
+            return;
+        Wait(500ms);
+        const Frame popup = m_frame;
+        m_session.ClickAt(0.5f, 0.58f);
+        Expect([&] { return m_frame.CountDifferent(popup, m_session.Popup()) > m_session.Popup().Area() / 2; },
+               "Ok did not close the lost-controller popup");
+        ++m_padCycles;
+    }
+
+    // Plays on without restarting until the time runs out.
+    void Soak::TimeRunsOut()
+    {
+        Log("play: let the time run out");
+        const bool lost = WaitFor([&] {
+            if (Showing(Picture::Lose) || Showing(Picture::Win))
+                return true;
+            m_session.Screen().TapKey("space");
+            return false;
+        }, 400s);
+        if (!lost)
+            Fail("the time did not run out");
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::cerr << "usage: GameSoak MINUTES OUTPUT_FOLDER [SEED]\n";
+        return 2;
+    }
+    const double minutes = std::strtod(argv[1], nullptr);
+    const std::string folder = argv[2];
+    const uint32_t seed = argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 1u;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    Platform::SeedRand(seed);
+
+    SessionOptions options;
+    options.pad = true;
+    GameSession session(options);
+    if (!session.Ready())
+    {
+        std::cerr << "soak failed: " << session.Error() << "\n";
+        return 1;
+    }
+    Soak soak(session, std::chrono::seconds(static_cast<long>(minutes * 60.0)), folder);
+    return soak.Run();
+}
