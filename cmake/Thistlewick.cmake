@@ -35,7 +35,7 @@ endfunction()
 # thistlewick_test(<name> [LIBS <libs...>] [DISPLAY]): one GoogleTest executable from every .cpp in the calling folder.
 # DISPLAY marks tests that open a window; they run one at a time so that Xvfb is not swamped.
 function(thistlewick_test name)
-    cmake_parse_arguments(ARG "DISPLAY" "" "LIBS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "LIBS;SOURCES" ${ARGN})
     if(ARG_SOURCES)
         set(sources ${ARG_SOURCES})
     else()
@@ -55,7 +55,10 @@ function(thistlewick_test name)
     # The environment goes in through env(1) as the test launcher: gtest_discover_tests splits an
     # ENVIRONMENT list into separate properties, so only its first variable would reach the test.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
-    set(props TIMEOUT 300)
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set(props TIMEOUT ${ARG_TIMEOUT})
     if(ARG_DISPLAY)
         list(APPEND props RESOURCE_LOCK display)
     endif()

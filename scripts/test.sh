@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers and runs every test through CTest.
+# Builds everything with the sanitizers, runs every test through CTest, then a short soak.
 # Starts a virtual display when there is none: the drawing tests need a real GL context.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,3 +21,9 @@ trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+
+# The whole suite ends with a short soak: three minutes of the game played at random with the
+# sanitizers (a run of chosen tests skips it).
+if [[ $# -eq 0 ]]; then
+    "$root/scripts/soak.sh" 3
+fi

@@ -1,9 +1,12 @@
 // The whole game: started as a player would start it, asked to quit as the desktop would ask it.
 
+#include "VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -40,6 +43,9 @@ namespace
 
 TEST(GameSmoke, StartsRunsAndEndsCleanlyWhenAskedToQuit)
 {
+    // A display of its own, so that it runs beside the tests that draw on the shared one.
+    GameTest::VirtualDisplay display(1920, 1080);
+    ASSERT_FALSE(display.Name().empty()) << display.Error();
     char logPath[] = "/tmp/thistlewick-smoke-XXXXXX";
     const int log = mkstemp(logPath);
     ASSERT_GE(log, 0);
@@ -50,6 +56,7 @@ TEST(GameSmoke, StartsRunsAndEndsCleanlyWhenAskedToQuit)
     {
         dup2(log, STDOUT_FILENO);
         dup2(log, STDERR_FILENO);
+        setenv("DISPLAY", display.Name().c_str(), 1);
         execl(THISTLEWICK_GAME_EXE, THISTLEWICK_GAME_EXE, static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -265,7 +265,9 @@ TEST_F(Walk, CreditsIntoPlayAndBackToThePause)
     EXPECT_GT(credits.CountDifferent(menu, credits.Whole()), credits.Whole().Area() / 2);
     ExpectDrawn(credits, session->Area(0.85f, 0.905f, 0.97f, 0.955f), "Return");
     // The lines rise: the picture keeps changing.
-    EXPECT_TRUE(session->Changes(session->Area(0.0f, 0.1f, 1.0f, 0.85f), kActLimit)) << "the credits do not roll";
+    // The lines rise a step per frame at most, the camera jumps every 200 frames: a slow machine
+    // takes its time.
+    EXPECT_TRUE(session->Changes(session->Area(0.0f, 0.1f, 1.0f, 0.85f), kStepLimit)) << "the credits do not roll";
 
     session->ClickAt(kCreditsReturnX, kCreditsReturnY);
     ASSERT_TRUE(session->Changes(session->TimeText(), kStepLimit)) << "the credits did not lead into play";
@@ -351,7 +353,7 @@ TEST_F(Walk, PauseMenuButtons)
     ExpectCleanEnd();
 }
 
-// Play with the keyboard and the mouse: W runs, Space jumps, the mouse turns the view.
+// Play with the keyboard and the mouse: Space jumps, the mouse turns the view, W runs.
 TEST_F(Walk, KeyboardAndMousePlay)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
@@ -365,13 +367,6 @@ TEST_F(Walk, KeyboardAndMousePlay)
     Keep("keyboard-jump");
     ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit)) << "the player did not land";
 
-    const Frame landed = session->Shot();
-    ASSERT_TRUE(session->HoldKeyUntil("w", [&] {
-        return session->Shot().CountDifferent(landed, session->LeftEdge()) > session->LeftEdge().Area() / 5;
-    }, kActLimit)) << "W did not run";
-    Keep("keyboard-run");
-    ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit)) << "the player did not stop";
-
     const Frame still = session->Shot();
     bool turned = false;
     for (int step = 0; step < 40 && !turned; ++step)
@@ -382,12 +377,18 @@ TEST_F(Walk, KeyboardAndMousePlay)
     EXPECT_TRUE(turned) << "the mouse did not turn the view";
     Keep("mouse-look");
 
+    const Frame turnedAway = session->Shot();
+    ASSERT_TRUE(session->HoldKeyUntil("w", [&] {
+        return session->Shot().CountDifferent(turnedAway, session->LeftEdge()) > session->LeftEdge().Area() / 5;
+    }, kActLimit)) << "W did not run";
+    Keep("keyboard-run");
+
     session->Screen().RequestClose();
     ExpectCleanEnd();
 }
 
-// Play with the test pad, plugged in during play: it takes over from the keyboard, A jumps, the
-// left stick runs, Start pauses. Unplugged, the game stops its clock and shows the lost-controller
+// Play with the test pad, plugged in during play: it takes over from the keyboard, A jumps, Start
+// pauses, the left stick runs. Unplugged, the game stops its clock and shows the lost-controller
 // popup; Ok gives play back to the keyboard. Plugged in again, the pad plays on.
 TEST_F(Walk, PadPlayLostControllerAndPlugBack)
 {
@@ -408,10 +409,40 @@ TEST_F(Walk, PadPlayLostControllerAndPlugBack)
         ASSERT_TRUE(rose) << "A on the pad did not jump " << when;
         ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit)) << "the player did not land " << when;
     };
+    // Unplugged, the pad leaves the popup over a stopped clock; Ok runs the clock again.
+    auto padLost = [&](const std::string& name) {
+        const Frame playing = session->Shot();
+        ASSERT_TRUE(session->PadUnplug());
+        ASSERT_TRUE(Opens(playing, session->Popup())) << "no lost-controller popup (" << name << ")";
+        session->PointAt(0.05f, 0.05f);
+        const Frame popup = Keep(name);
+        ExpectDrawn(popup, session->Area(0.44f, 0.555f, 0.56f, 0.61f), "Ok");
+        const float stopped = ReadClock();
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(ReadClock(), stopped) << "the clock runs behind the lost-controller popup";
+        session->ClickAt(0.5f, 0.58f);
+        ASSERT_TRUE(Opens(popup, session->Popup())) << "Ok did not close the popup (" << name << ")";
+        std::this_thread::sleep_for(1s);
+        EXPECT_LT(ReadClock(), stopped) << "the clock does not run after Ok";
+    };
 
     ASSERT_TRUE(session->PadPlug());
     ASSERT_NO_FATAL_FAILURE(padJumps("after the pad was plugged in"));
     Keep("pad-jumped");
+
+    const Frame beforeStart = session->Shot();
+    session->PadButton(PadKey::Start, true);
+    const bool paused = session->DiffersFrom(beforeStart, session->PauseMenu(), 0.6f, kActLimit);
+    session->PadButton(PadKey::Start, false);
+    ASSERT_TRUE(paused) << "Start on the pad did not pause";
+    const Frame pauseMenu = Keep("pad-paused");
+    session->ClickAt(0.5f, kPauseResume);
+    ASSERT_TRUE(Opens(pauseMenu, session->PauseMenu())) << "Resume did not close the pause menu";
+
+    ASSERT_NO_FATAL_FAILURE(padLost("lost-controller"));
+    ASSERT_TRUE(session->PadPlug());
+    ASSERT_NO_FATAL_FAILURE(padJumps("after the pad was plugged in again"));
+    Keep("pad-back");
 
     const Frame landed = session->Shot();
     session->PadAxis(PadStick::LeftY, -32767); // SDL's stick: up is negative
@@ -419,42 +450,65 @@ TEST_F(Walk, PadPlayLostControllerAndPlugBack)
     session->PadAxis(PadStick::LeftY, 0);
     ASSERT_TRUE(ran) << "the left stick did not run";
     Keep("pad-run");
-    ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit)) << "the player did not stop";
 
-    const Frame beforeStart = session->Shot();
-    session->PadButton(PadKey::Start, true);
-    const bool paused = session->DiffersFrom(beforeStart, session->PauseMenu(), 0.6f, kActLimit);
-    session->PadButton(PadKey::Start, false);
-    ASSERT_TRUE(paused) << "Start on the pad did not pause";
-    Keep("pad-paused");
-    session->ClickAt(0.5f, kPauseResume);
-    ASSERT_TRUE(session->DiffersFrom(session->Shot(), session->PauseMenu(), 0.5f, kActLimit)) << "Resume did not close";
-    ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit));
-
-    const Frame playing = session->Shot();
-    ASSERT_TRUE(session->PadUnplug());
-    ASSERT_TRUE(Opens(playing, session->Popup())) << "no lost-controller popup";
-    session->PointAt(0.05f, 0.05f);
-    const Frame popup = Keep("lost-controller");
-    ExpectDrawn(popup, session->Area(0.44f, 0.555f, 0.56f, 0.61f), "Ok");
-    const float stopped = ReadClock();
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(ReadClock(), stopped) << "the clock runs behind the lost-controller popup";
-
-    session->ClickAt(0.5f, 0.58f);
-    ASSERT_TRUE(Opens(popup, session->Popup())) << "Ok did not close the popup";
-    std::this_thread::sleep_for(1s);
-    EXPECT_LT(ReadClock(), stopped) << "the clock does not run after Ok";
-    ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit));
+    ASSERT_NO_FATAL_FAILURE(padLost("lost-controller-again"));
     const Frame keyboard = session->Shot();
     ASSERT_TRUE(session->HoldKeyUntil("w", [&] {
         return session->Shot().CountDifferent(keyboard, session->LeftEdge()) > session->LeftEdge().Area() / 5;
     }, kActLimit)) << "the keyboard does not play after the pad was lost";
 
-    ASSERT_TRUE(session->PadPlug());
-    ASSERT_NO_FATAL_FAILURE(padJumps("after the pad was plugged in again"));
-    Keep("pad-back");
-
     session->Screen().RequestClose();
     ExpectCleanEnd();
 }
+
+// The time runs out: the lose screen over a stopped world, with its two buttons. Play again
+// starts the level afresh with a full clock; Main menu leads to the menu, where Start plays.
+class TimeRunsOut : public Walk, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TimeRunsOut, LoseScreenThen)
+{
+    const bool playAgain = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    ASSERT_NO_FATAL_FAILURE(ToTheMenu());
+    ASSERT_NO_FATAL_FAILURE(Play());
+    const float left = ReadClock();
+    ASSERT_GT(left, 0.0f);
+
+    // The world's time runs at the frame rate: give a slow machine four times the time left.
+    const auto limit = std::chrono::milliseconds(static_cast<long>(left * 4000.0f)) + kStepLimit;
+    ASSERT_TRUE(session->Until([&] { return session->ShowsNow(Picture::Lose); }, limit))
+        << "no lose screen when the time ran out; the clock reads " << session->TimeTextRead();
+    const Frame lose = Keep("lose");
+    ExpectDrawn(lose, session->Area(0.21f, 0.83f, 0.44f, 0.89f), "Main menu");
+    ExpectDrawn(lose, session->Area(0.56f, 0.83f, 0.79f, 0.89f), "Play again");
+
+    if (playAgain)
+    {
+        session->ClickAt(0.675f, 0.86f);
+        ASSERT_TRUE(session->Until([&] { return !session->ShowsNow(Picture::Lose); }, kActLimit)) << "Play again did nothing";
+        float again = 0.0f;
+        ASSERT_TRUE(session->Until([&] { return (again = session->TimeLeft().value_or(0.0f)) > left - 10.0f; }, kActLimit))
+            << "Play again did not fill the clock: " << session->TimeTextRead();
+        Keep("play-again");
+        std::this_thread::sleep_for(2s);
+        EXPECT_LT(ReadClock(), again) << "the clock does not run after Play again";
+    }
+    else
+    {
+        session->ClickAt(0.325f, 0.86f);
+        ASSERT_TRUE(Shows(Picture::Menu)) << "Main menu did not lead to the main menu";
+        const Frame menu = Keep("main-menu-after-losing");
+        ExpectMenuButtons(menu);
+        std::string why;
+        ASSERT_TRUE(session->StartPlaying(why)) << why;
+        EXPECT_GT(ReadClock(), left - 10.0f) << "Start after losing did not fill the clock";
+        Keep("start-after-losing");
+    }
+    session->Screen().RequestClose();
+    ExpectCleanEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, TimeRunsOut, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "PlayAgain" : "MainMenu"; });

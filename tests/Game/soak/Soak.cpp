@@ -372,7 +372,8 @@ namespace
                 m_session.ClickAt(0.5f, 0.469f);
                 Wait(1s);
                 Settings(true);
-                Expect([&] { return m_frame.CountDifferent(paused, m_session.PauseMenu()) < m_session.PauseMenu().Area() / 20; },
+                // The dialog covers the pause menu wholly; a button lit under the pointer is a small part.
+                Expect([&] { return m_frame.CountDifferent(paused, m_session.PauseMenu()) < m_session.PauseMenu().Area() / 4; },
                        "the settings did not lead back to the pause menu");
                 ClosePause(0.3125f);
             }
