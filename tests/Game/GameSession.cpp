@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -233,7 +234,39 @@ namespace GameTest
         if (m_padFd < 0)
             return false;
         const std::string text = line + "\n";
-        return write(m_padFd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        // The pipe holds 64 kB: a long script waits for the game to read.
+        size_t sent = 0;
+        for (int tries = 0; sent < text.size() && tries < 2000; ++tries)
+        {
+            const ssize_t n = write(m_padFd, text.data() + sent, text.size() - sent);
+            if (n > 0)
+                sent += static_cast<size_t>(n);
+            else
+                std::this_thread::sleep_for(5ms);
+        }
+        return sent == text.size();
+    }
+
+    bool GameSession::PadScript(const std::vector<PadStep>& steps)
+    {
+        std::remove((m_padPipe + ".done").c_str());
+        std::string lines;
+        for (const PadStep& step : steps)
+            lines += "hold " + std::to_string(step.frames) + " " + std::to_string(step.x) + " " + std::to_string(step.y) +
+                     (step.a ? " 1\n" : " 0\n");
+        if (lines.empty())
+            return true;
+        lines.pop_back();
+        return SendPad(lines);
+    }
+
+    std::optional<long> GameSession::PadScriptDone() const
+    {
+        std::ifstream in(m_padPipe + ".done");
+        long frames = 0;
+        if (m_padPipe.empty() || !(in >> frames))
+            return std::nullopt;
+        return frames;
     }
 
     bool GameSession::PadPlug() { return SendPad("plug"); }

@@ -42,6 +42,14 @@ namespace GameTest
     enum class PadKey { A = 0, B = 1, Back = 4, Start = 6, DpadUp = 11, DpadDown = 12 };
     enum class PadStick { LeftX = 0, LeftY = 1, RightX = 2, RightY = 3 };
 
+    // A step of a pad script: the left stick (SDL's values, y pointing down) and A, held for frames.
+    struct PadStep
+    {
+        int frames = 1;
+        int x = 0, y = 0;
+        bool a = false;
+    };
+
     struct SessionOptions
     {
         bool pad = false;                    // lend the game the test pad
@@ -114,6 +122,10 @@ namespace GameTest
         bool PadUnplug();
         bool PadButton(PadKey key, bool down);
         bool PadAxis(PadStick stick, int value);
+        // Plays the steps one game frame after another, from the frame after they arrive.
+        bool PadScript(const std::vector<PadStep>& steps);
+        // Once the script has run out: the frames it took.
+        std::optional<long> PadScriptDone() const;
 
         // Start-up to the main menu, a key skipping the logos.
         bool SkipTheLogos(std::string& why);

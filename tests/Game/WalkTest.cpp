@@ -57,9 +57,9 @@ namespace
         }
 
         // Takes the screen now, keeps it as the next numbered picture, and checks that it is a picture.
-        Frame Keep(const std::string& name)
+        Frame Keep(const std::string& name) { return Keep(name, session->Shot()); }
+        Frame Keep(const std::string& name, Frame frame)
         {
-            Frame frame = session->Shot();
             char number[8];
             std::snprintf(number, sizeof number, "%02d-", ++kept);
             EXPECT_TRUE(frame.WritePng(shots + "/" + number + name + ".png")) << name;
@@ -164,13 +164,18 @@ TEST_F(Walk, LogosLoadingMenuAndExit)
 
     session->Screen().TapKey("space");
     // The loading screen: its picture, and the word LOADING coming up letter by letter.
-    ASSERT_TRUE(session->Until([&] { return session->ShowsNow(Picture::Loading) || session->ShowsNow(Picture::Menu); },
-                               kStepLimit)) << "a key on the team logo did not lead on";
-    if (session->ShowsNow(Picture::Loading))
+    const Rect firstLetter = session->Area(0.17f, 0.78f, 0.23f, 0.86f);
+    Frame loading;
+    ASSERT_TRUE(session->Until([&] {
+        loading = session->Shot();
+        return session->Shows(loading, Picture::Menu) ||
+               (session->Shows(loading, Picture::Loading) && !loading.Flat(firstLetter, 12));
+    }, kStepLimit)) << "a key on the team logo did not lead on";
+    if (session->Shows(loading, Picture::Loading))
     {
-        const Frame loading = Keep("loading");
+        Keep("loading", loading);
         EXPECT_GT(loading.CountDifferent(team, loading.Whole()), loading.Whole().Area() / 2);
-        ExpectDrawn(loading, session->Area(0.17f, 0.78f, 0.23f, 0.86f), "the loading word's first letter");
+        ExpectDrawn(loading, firstLetter, "the loading word's first letter");
     }
     else
         ADD_FAILURE() << "the loading screen was not seen";

@@ -8,13 +8,19 @@
 //
 // The pipe's path comes from GAMETEST_PAD_PIPE. Lines:
 //   plug | unplug | button <index> <0|1> | axis <index> <value>
-// with SDL's game-controller button and axis numbers.
+//   hold <frames> <left x> <left y> <A 0|1>
+// with SDL's game-controller button and axis numbers. "hold" lines form a script played one frame
+// at a time, exactly as a player's hands would have to be timed: the message pump drains SDL's
+// queue once per frame, so the first call after an empty poll starts a new frame. When the script
+// has run out, the sticks and A are let go and the frame count is written to "<pipe>.done".
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <fstream>
 #include <string>
 
 #include <dlfcn.h>
@@ -26,6 +32,16 @@ namespace
     SDL_Joystick* g_pad = nullptr;
     int g_pipe = -2; // -2: not opened yet, -1: no pipe
     std::string g_pending;
+
+    struct Step
+    {
+        int frames = 0;
+        int x = 0, y = 0, a = 0;
+    };
+    std::deque<Step> g_script;
+    bool g_scripted = false;
+    bool g_frameStarts = true; // the next poll is a frame's first
+    long g_scriptFrames = 0;
 
     void Plug()
     {
@@ -73,6 +89,43 @@ namespace
             SDL_JoystickSetVirtualButton(g_pad, index, static_cast<Uint8>(value ? 1 : 0));
         else if (std::sscanf(line.c_str(), "axis %d %d", &index, &value) == 2 && g_pad)
             SDL_JoystickSetVirtualAxis(g_pad, index, static_cast<Sint16>(value));
+        else
+        {
+            Step step;
+            if (std::sscanf(line.c_str(), "hold %d %d %d %d", &step.frames, &step.x, &step.y, &step.a) == 4 && step.frames > 0)
+                g_script.push_back(step);
+        }
+    }
+
+    void SetHands(int x, int y, int a)
+    {
+        SDL_JoystickSetVirtualAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x));
+        SDL_JoystickSetVirtualAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y));
+        SDL_JoystickSetVirtualButton(g_pad, SDL_CONTROLLER_BUTTON_A, static_cast<Uint8>(a ? 1 : 0));
+    }
+
+    // At a frame's start: the script's next frame, or the end of the script.
+    void PlayScript()
+    {
+        if (!g_pad)
+            return;
+        if (!g_script.empty())
+        {
+            Step& step = g_script.front();
+            SetHands(step.x, step.y, step.a);
+            g_scripted = true;
+            ++g_scriptFrames;
+            if (--step.frames == 0)
+                g_script.pop_front();
+            return;
+        }
+        if (!g_scripted)
+            return;
+        g_scripted = false;
+        SetHands(0, 0, 0);
+        if (const char* path = std::getenv("GAMETEST_PAD_PIPE"))
+            std::ofstream(std::string(path) + ".done") << g_scriptFrames << "\n";
+        g_scriptFrames = 0;
     }
 
     void ReadPipe()
@@ -103,5 +156,9 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
     using PollEvent = int (*)(SDL_Event*);
     static const PollEvent next = reinterpret_cast<PollEvent>(dlsym(RTLD_NEXT, "SDL_PollEvent"));
     ReadPipe();
-    return next ? next(event) : 0;
+    if (g_frameStarts)
+        PlayScript();
+    const int got = next ? next(event) : 0;
+    g_frameStarts = got == 0;
+    return got;
 }
