@@ -89,6 +89,18 @@ namespace GameTest
         return true;
     }
 
+    int Frame::CountBrighter(const Rect& rect, int level) const
+    {
+        int count = 0;
+        for (int y = rect.y; y < rect.y + rect.height; ++y)
+            for (int x = rect.x; x < rect.x + rect.width; ++x)
+            {
+                const Colour c = At(x, y);
+                count += c.r > level && c.g > level && c.b > level ? 1 : 0;
+            }
+        return count;
+    }
+
     bool Frame::WritePng(const std::string& path) const
     {
         if (Empty())

@@ -42,6 +42,9 @@ namespace GameTest
         // Whether every pixel of the rectangle lies within the tolerance of one colour: a cleared
         // screen rather than a picture.
         bool Flat(const Rect& rect, int tolerance) const;
+        // Pixels of the rectangle whose every channel lies above the level: bright text or marks
+        // over a dark picture.
+        int CountBrighter(const Rect& rect, int level) const;
         // Writes the frame as an RGB PNG; false when the file cannot be written.
         bool WritePng(const std::string& path) const;
     };

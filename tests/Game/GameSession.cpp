@@ -178,6 +178,19 @@ namespace GameTest
         return frame.Empty() ? "(no frame)" : ToString(frame.Mean(Area(0.05f, 0.003f, 0.3f, 0.015f)));
     }
 
+    bool GameSession::Shows(const Frame& frame, Dialog dialog) const
+    {
+        static const Colour kClient{20, 27, 56}; // TaharezLook's frame window client area
+        Rect strip;
+        switch (dialog)
+        {
+        case Dialog::PauseMenu: strip = Area(0.356f, 0.3f, 0.39f, 0.75f); break;  // left of its buttons
+        case Dialog::Popup: strip = Area(0.307f, 0.42f, 0.318f, 0.62f); break;    // left of its text
+        case Dialog::Settings: strip = Area(0.206f, 0.3f, 0.218f, 0.75f); break;  // left of its tabs
+        }
+        return !frame.Empty() && frame.Flat(strip, 6) && Near(frame.At(strip.x, strip.y), kClient, 6);
+    }
+
     bool GameSession::Changes(const Rect& rect, std::chrono::milliseconds limit)
     {
         const Frame before = Shot();

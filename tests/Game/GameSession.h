@@ -38,6 +38,9 @@ namespace GameTest
     enum class Picture { SchoolLogo, TeamLogo, Loading, Menu, Controls, Win, Lose };
     const char* FileOf(Picture picture);
 
+    // The frame windows the GUI opens over a screen: each shows the scheme's dark blue client area.
+    enum class Dialog { PauseMenu, Popup, Settings };
+
     // SDL's game-controller button numbers for the pad's lines.
     enum class PadKey { A = 0, B = 1, Back = 4, Start = 6, DpadUp = 11, DpadDown = 12 };
     enum class PadStick { LeftX = 0, LeftY = 1, RightX = 2, RightY = 3 };
@@ -88,6 +91,10 @@ namespace GameTest
         bool Shows(const Frame& frame, Picture picture) const;
         bool ShowsNow(Picture picture) { return Shows(Shot(), picture); }
         std::string TopColour(const Frame& frame) const;
+        // Whether the frame window stands open: a strip of its client area, where none of its
+        // buttons or text lie, shows the scheme's dark blue.
+        bool Shows(const Frame& frame, Dialog dialog) const;
+        bool ShowsNow(Dialog dialog) { return Shows(Shot(), dialog); }
 
         // Whether the rectangle changes within the limit, measured against a frame taken now.
         bool Changes(const Rect& rect, std::chrono::milliseconds limit);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -44,7 +45,9 @@ namespace
             session = std::make_unique<GameSession>(options);
             ASSERT_TRUE(session->Ready()) << session->Error();
             const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-            shots = std::string(THISTLEWICK_SHOT_DIR) + "/" + test->test_suite_name() + "." + test->name();
+            std::string name = std::string(test->test_suite_name()) + "." + test->name();
+            std::replace(name.begin(), name.end(), '/', '-'); // parameterised tests
+            shots = std::string(THISTLEWICK_SHOT_DIR) + "/" + name;
             std::error_code ignored;
             std::filesystem::remove_all(shots, ignored);
             std::filesystem::create_directories(shots, ignored);
@@ -75,8 +78,9 @@ namespace
 
         bool Shows(Picture picture) { return session->Until([&] { return session->ShowsNow(picture); }, kStepLimit); }
 
-        // A window opens over the screen taken before: most of its rectangle changes.
-        bool Opens(const Frame& before, const Rect& rect) { return session->DiffersFrom(before, rect, 0.5f, kActLimit); }
+        // Waits until the frame window is open, or closed.
+        bool Opens(Dialog dialog) { return session->Until([&] { return session->ShowsNow(dialog); }, kActLimit); }
+        bool Closes(Dialog dialog) { return session->Until([&] { return !session->ShowsNow(dialog); }, kActLimit); }
 
         // The rectangle is back to what the frame showed, but for the GUI's pointer.
         bool Restores(const Frame& earlier, const Rect& rect)
@@ -117,11 +121,9 @@ namespace
         // Escape held until the pause menu stands over the picture.
         void Pause()
         {
-            const Frame playing = session->Shot();
-            ASSERT_TRUE(session->HoldKeyUntil("Escape", [&] {
-                const Frame now = session->Shot();
-                return now.CountDifferent(playing, session->PauseMenu()) > session->PauseMenu().Area() * 6 / 10;
-            }, kActLimit)) << "Escape did not open the pause menu";
+            session->PointAt(0.05f, 0.05f);
+            ASSERT_TRUE(session->HoldKeyUntil("Escape", [&] { return session->ShowsNow(Dialog::PauseMenu); }, kActLimit))
+                << "Escape did not open the pause menu";
         }
 
         void ExpectPauseButtons(const Frame& paused)
@@ -130,10 +132,12 @@ namespace
                 ExpectDrawn(paused, session->Area(0.41f, y - 0.02f, 0.59f, y + 0.02f), "a pause menu button");
         }
 
-        // The pause menu is shown again after a screen that the pause menu opened.
-        void ExpectBackOnThePauseMenu(const Frame& paused, const std::string& from)
+        // The pause menu is shown again after a screen that the pause menu opened, over a world
+        // that stands still.
+        void ExpectBackOnThePauseMenu(const std::string& from)
         {
-            ASSERT_TRUE(Restores(paused, session->PauseMenu())) << "no pause menu after " << from;
+            session->PointAt(0.05f, 0.05f);
+            ASSERT_TRUE(Opens(Dialog::PauseMenu)) << "no pause menu after " << from;
             const float before = ReadClock();
             std::this_thread::sleep_for(1s);
             EXPECT_EQ(ReadClock(), before) << "the clock runs behind the pause menu after " << from;
@@ -169,13 +173,13 @@ TEST_F(Walk, LogosLoadingMenuAndExit)
     ASSERT_TRUE(session->Until([&] {
         loading = session->Shot();
         return session->Shows(loading, Picture::Menu) ||
-               (session->Shows(loading, Picture::Loading) && !loading.Flat(firstLetter, 12));
+               (session->Shows(loading, Picture::Loading) && loading.CountBrighter(firstLetter, 150) > 20);
     }, kStepLimit)) << "a key on the team logo did not lead on";
     if (session->Shows(loading, Picture::Loading))
     {
         Keep("loading", loading);
         EXPECT_GT(loading.CountDifferent(team, loading.Whole()), loading.Whole().Area() / 2);
-        ExpectDrawn(loading, firstLetter, "the loading word's first letter");
+        EXPECT_GT(loading.CountBrighter(firstLetter, 150), 20) << "the loading word's first letter is not drawn";
     }
     else
         ADD_FAILURE() << "the loading screen was not seen";
@@ -185,17 +189,18 @@ TEST_F(Walk, LogosLoadingMenuAndExit)
     ExpectMenuButtons(menu);
 
     session->ClickAt(kMenuX, kMenuExit);
-    ASSERT_TRUE(Opens(menu, session->Popup())) << "Exit did not open the confirmation";
+    ASSERT_TRUE(Opens(Dialog::Popup)) << "Exit did not open the confirmation";
     const Frame confirm = Keep("exit-confirmation");
     ExpectDrawn(confirm, session->Area(0.34f, 0.545f, 0.48f, 0.615f), "Yes");
     ExpectDrawn(confirm, session->Area(0.52f, 0.545f, 0.66f, 0.615f), "No");
 
     session->ClickAt(kNoX, kConfirmY);
-    ASSERT_TRUE(Restores(menu, session->Popup())) << "No did not close the confirmation";
+    ASSERT_TRUE(Closes(Dialog::Popup)) << "No did not close the confirmation";
+    EXPECT_TRUE(Restores(menu, session->Popup())) << "the menu is not whole again after No";
     Keep("exit-no");
     // The buttons work again: Exit opens the confirmation once more.
     session->ClickAt(kMenuX, kMenuExit);
-    ASSERT_TRUE(Opens(menu, session->Popup())) << "Exit did not open the confirmation after No";
+    ASSERT_TRUE(Opens(Dialog::Popup)) << "Exit did not open the confirmation after No";
     session->ClickAt(kYesX, kConfirmY);
     ExpectCleanEnd();
 }
@@ -206,13 +211,11 @@ TEST_F(Walk, SettingsTabsVolumeAndControlsFromTheMenu)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
     ASSERT_NO_FATAL_FAILURE(ToTheMenu());
-    const Frame menu = session->Shot();
 
-    const Rect dialog = session->Area(0.2f, 0.15f, 0.8f, 0.85f);
     const Rect tabContent = session->Area(0.225f, 0.31f, 0.775f, 0.72f);
     const Rect masterBar = session->Area(0.367f, 0.354f, 0.621f, 0.41f);
     session->ClickAt(kMenuX, kMenuSettings);
-    ASSERT_TRUE(Opens(menu, dialog)) << "Settings did not open";
+    ASSERT_TRUE(Opens(Dialog::Settings)) << "Settings did not open";
     const Frame sound = Keep("settings-sound");
     ExpectDrawn(sound, masterBar, "the master volume bar");
 
@@ -237,7 +240,7 @@ TEST_F(Walk, SettingsTabsVolumeAndControlsFromTheMenu)
     Keep("settings-returned");
 
     session->ClickAt(kMenuX, kMenuSettings);
-    ASSERT_TRUE(Opens(menu, dialog)) << "Settings did not open again";
+    ASSERT_TRUE(Opens(Dialog::Settings)) << "Settings did not open again";
     session->PointAt(0.05f, 0.05f);
     ASSERT_TRUE(Restores(lowered, masterBar)) << "the lowered volume was not kept";
     Keep("settings-again");
@@ -276,7 +279,7 @@ TEST_F(Walk, CreditsIntoPlayAndBackToThePause)
 
     session->ClickAt(kCreditsReturnX, kCreditsReturnY);
     ASSERT_TRUE(session->Changes(session->TimeText(), kStepLimit)) << "the credits did not lead into play";
-    const Frame playing = Keep("play-after-credits");
+    Keep("play-after-credits");
     const float first = ReadClock();
     EXPECT_GT(first, 0.0f);
     EXPECT_LE(first, 150.0f);
@@ -290,22 +293,23 @@ TEST_F(Walk, CreditsIntoPlayAndBackToThePause)
     ExpectPauseButtons(paused);
 
     session->ClickAt(0.5f, kPauseCredits);
-    ASSERT_TRUE(Opens(paused, session->PauseMenu())) << "Credits on the pause menu did not roll the credits";
+    ASSERT_TRUE(Closes(Dialog::PauseMenu)) << "Credits on the pause menu did not roll the credits";
     Keep("credits-from-pause");
     session->ClickAt(kCreditsReturnX, kCreditsReturnY);
     session->PointAt(0.05f, 0.05f);
-    ASSERT_NO_FATAL_FAILURE(ExpectBackOnThePauseMenu(paused, "the credits"));
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnThePauseMenu("the credits"));
     Keep("pause-after-credits");
 
     session->ClickAt(0.5f, kPauseQuit);
-    ASSERT_TRUE(Opens(paused, session->Popup())) << "Quit did not open the confirmation";
+    ASSERT_TRUE(Opens(Dialog::Popup)) << "Quit did not open the confirmation";
     Keep("quit-confirmation");
     session->ClickAt(kNoX, kConfirmY);
     session->PointAt(0.05f, 0.05f);
-    ASSERT_TRUE(Restores(paused, session->PauseMenu())) << "No did not lead back to the pause menu";
+    ASSERT_TRUE(Closes(Dialog::Popup)) << "No did not close the confirmation";
+    ASSERT_TRUE(session->ShowsNow(Dialog::PauseMenu)) << "No did not lead back to the pause menu";
     Keep("quit-no");
     session->ClickAt(0.5f, kPauseQuit);
-    ASSERT_TRUE(Opens(paused, session->Popup())) << "Quit did not open the confirmation after No";
+    ASSERT_TRUE(Opens(Dialog::Popup)) << "Quit did not open the confirmation after No";
     session->ClickAt(kYesX, kConfirmY);
     ExpectCleanEnd();
 }
@@ -321,25 +325,25 @@ TEST_F(Walk, PauseMenuButtons)
 
     ASSERT_NO_FATAL_FAILURE(Pause());
     session->PointAt(0.05f, 0.05f);
-    const Frame paused = session->Shot();
+    Keep("paused");
 
     session->ClickAt(0.5f, kPauseControls);
     ASSERT_TRUE(Shows(Picture::Controls)) << "Controls on the pause menu did not show the controls picture";
     Keep("controls-from-pause");
     session->ClickAt(kControlsReturnX, kControlsReturnY);
     session->PointAt(0.05f, 0.05f);
-    ASSERT_NO_FATAL_FAILURE(ExpectBackOnThePauseMenu(paused, "the controls"));
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnThePauseMenu("the controls"));
 
     session->ClickAt(0.5f, kPauseOptions);
-    ASSERT_TRUE(Opens(paused, session->Area(0.2f, 0.15f, 0.8f, 0.85f))) << "Options did not open the settings";
+    ASSERT_TRUE(Opens(Dialog::Settings)) << "Options did not open the settings";
     Keep("settings-from-pause");
     session->ClickAt(kSettingsReturnX, kSettingsReturnY);
     session->PointAt(0.05f, 0.05f);
-    ASSERT_NO_FATAL_FAILURE(ExpectBackOnThePauseMenu(paused, "the settings"));
+    ASSERT_NO_FATAL_FAILURE(ExpectBackOnThePauseMenu("the settings"));
 
     const float pausedAt = ReadClock();
     session->ClickAt(0.5f, kPauseResume);
-    ASSERT_TRUE(Opens(paused, session->PauseMenu())) << "Resume did not close the pause menu";
+    ASSERT_TRUE(Closes(Dialog::PauseMenu)) << "Resume did not close the pause menu";
     std::this_thread::sleep_for(2s);
     const float resumed = ReadClock();
     EXPECT_LT(resumed, pausedAt) << "the clock does not run after Resume";
@@ -347,7 +351,7 @@ TEST_F(Walk, PauseMenuButtons)
 
     ASSERT_NO_FATAL_FAILURE(Pause());
     session->ClickAt(0.5f, kPauseRestart);
-    ASSERT_TRUE(Opens(paused, session->PauseMenu())) << "Restart did not close the pause menu";
+    ASSERT_TRUE(Closes(Dialog::PauseMenu)) << "Restart did not close the pause menu";
     // The level restarts at the factory's next update.
     float restarted = 0.0f;
     EXPECT_TRUE(session->Until([&] { return (restarted = session->TimeLeft().value_or(0.0f)) > resumed + 1.0f; }, kActLimit))
@@ -416,9 +420,8 @@ TEST_F(Walk, PadPlayLostControllerAndPlugBack)
     };
     // Unplugged, the pad leaves the popup over a stopped clock; Ok runs the clock again.
     auto padLost = [&](const std::string& name) {
-        const Frame playing = session->Shot();
         ASSERT_TRUE(session->PadUnplug());
-        ASSERT_TRUE(Opens(playing, session->Popup())) << "no lost-controller popup (" << name << ")";
+        ASSERT_TRUE(Opens(Dialog::Popup)) << "no lost-controller popup (" << name << ")";
         session->PointAt(0.05f, 0.05f);
         const Frame popup = Keep(name);
         ExpectDrawn(popup, session->Area(0.44f, 0.555f, 0.56f, 0.61f), "Ok");
@@ -426,7 +429,7 @@ TEST_F(Walk, PadPlayLostControllerAndPlugBack)
         std::this_thread::sleep_for(1s);
         EXPECT_EQ(ReadClock(), stopped) << "the clock runs behind the lost-controller popup";
         session->ClickAt(0.5f, 0.58f);
-        ASSERT_TRUE(Opens(popup, session->Popup())) << "Ok did not close the popup (" << name << ")";
+        ASSERT_TRUE(Closes(Dialog::Popup)) << "Ok did not close the popup (" << name << ")";
         std::this_thread::sleep_for(1s);
         EXPECT_LT(ReadClock(), stopped) << "the clock does not run after Ok";
     };
@@ -435,14 +438,13 @@ TEST_F(Walk, PadPlayLostControllerAndPlugBack)
     ASSERT_NO_FATAL_FAILURE(padJumps("after the pad was plugged in"));
     Keep("pad-jumped");
 
-    const Frame beforeStart = session->Shot();
     session->PadButton(PadKey::Start, true);
-    const bool paused = session->DiffersFrom(beforeStart, session->PauseMenu(), 0.6f, kActLimit);
+    const bool paused = Opens(Dialog::PauseMenu);
     session->PadButton(PadKey::Start, false);
     ASSERT_TRUE(paused) << "Start on the pad did not pause";
-    const Frame pauseMenu = Keep("pad-paused");
+    Keep("pad-paused");
     session->ClickAt(0.5f, kPauseResume);
-    ASSERT_TRUE(Opens(pauseMenu, session->PauseMenu())) << "Resume did not close the pause menu";
+    ASSERT_TRUE(Closes(Dialog::PauseMenu)) << "Resume did not close the pause menu";
 
     ASSERT_NO_FATAL_FAILURE(padLost("lost-controller"));
     ASSERT_TRUE(session->PadPlug());

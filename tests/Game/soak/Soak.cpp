@@ -298,7 +298,8 @@ namespace
         {
             Log("menu: Settings");
             m_session.ClickAt(0.5f, 0.705f);
-            Wait(1s);
+            if (!Expect([&] { return m_session.Shows(m_frame, Dialog::Settings); }, "Settings did not open"))
+                return;
             Settings(false);
             Expect([&] { return Showing(Picture::Menu); }, "the settings did not lead back to the menu");
         }
@@ -368,12 +369,11 @@ namespace
             Log("play: pause, options");
             if (OpenPause())
             {
-                const Frame paused = m_frame;
                 m_session.ClickAt(0.5f, 0.469f);
-                Wait(1s);
+                if (!Expect([&] { return m_session.Shows(m_frame, Dialog::Settings); }, "Options did not open the settings"))
+                    return;
                 Settings(true);
-                // The dialog covers the pause menu wholly; a button lit under the pointer is a small part.
-                Expect([&] { return m_frame.CountDifferent(paused, m_session.PauseMenu()) < m_session.PauseMenu().Area() / 4; },
+                Expect([&] { return m_session.Shows(m_frame, Dialog::PauseMenu); },
                        "the settings did not lead back to the pause menu");
                 ClosePause(0.3125f);
             }
@@ -448,11 +448,8 @@ namespace
 
     bool Soak::OpenPause()
     {
-        const Frame playing = m_frame;
         m_session.Screen().KeyDown("Escape");
-        const bool open = WaitFor([&] {
-            return m_frame.CountDifferent(playing, m_session.PauseMenu()) > m_session.PauseMenu().Area() * 6 / 10;
-        }, kActLimit);
+        const bool open = WaitFor([&] { return m_session.Shows(m_frame, Dialog::PauseMenu); }, kActLimit);
         m_session.Screen().KeyUp("Escape");
         if (open)
             m_where = Where::Paused;
@@ -464,11 +461,8 @@ namespace
 
     bool Soak::ClosePause(float buttonY)
     {
-        const Frame paused = m_frame;
         m_session.ClickAt(0.5f, buttonY);
-        const bool closed = Expect([&] {
-            return m_frame.CountDifferent(paused, m_session.PauseMenu()) > m_session.PauseMenu().Area() / 2;
-        }, "the pause menu did not close");
+        const bool closed = Expect([&] { return !m_session.Shows(m_frame, Dialog::PauseMenu); }, "the pause menu did not close");
         if (closed)
             m_where = Where::Playing;
         return closed;
@@ -532,17 +526,13 @@ namespace
             m_session.PadUnplug();
             return;
         }
-        const Frame before = m_frame;
         Log("pad: unplug");
         m_session.PadUnplug();
-        if (!Expect([&] { return m_frame.CountDifferent(before, m_session.Popup()) > m_session.Popup().Area() / 2; },
-                    "no lost-controller popup"))
+        if (!Expect([&] { return m_session.Shows(m_frame, Dialog::Popup); }, "no lost-controller popup"))
             return;
         Wait(500ms);
-        const Frame popup = m_frame;
         m_session.ClickAt(0.5f, 0.58f);
-        Expect([&] { return m_frame.CountDifferent(popup, m_session.Popup()) > m_session.Popup().Area() / 2; },
-               "Ok did not close the lost-controller popup");
+        Expect([&] { return !m_session.Shows(m_frame, Dialog::Popup); }, "Ok did not close the lost-controller popup");
         ++m_padCycles;
     }
 
