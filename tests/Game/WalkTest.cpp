@@ -416,7 +416,9 @@ TEST_F(Walk, PadPlayLostControllerAndPlugBack)
         }, kActLimit);
         session->PadButton(PadKey::A, false);
         ASSERT_TRUE(rose) << "A on the pad did not jump " << when;
-        ASSERT_TRUE(session->Settles(session->LeftEdge(), kStepLimit)) << "the player did not land " << when;
+        // Landed: the camera is back at the height it jumped from.
+        ASSERT_TRUE(session->Until([&] { return session->Shot().VerticalShiftFrom(rest, session->LeftEdge(), 40) == 0; },
+                                   kStepLimit)) << "the player did not land " << when;
     };
     // Unplugged, the pad leaves the popup over a stopped clock; Ok runs the clock again.
     auto padLost = [&](const std::string& name) {
