@@ -91,9 +91,11 @@ namespace GameTest
             m_error = m_display->Error();
             return;
         }
-        // llvmpipe would start a drawing thread per processor for every game running side by side.
+        // A plain window of a known size (the game starts full screen otherwise). llvmpipe would
+        // start a drawing thread per processor for every game running side by side.
         std::vector<std::string> environment = {"DISPLAY=" + m_display->Name(), "THISTLEWICK_HEADLESS=1",
-                                                "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2"};
+                                                "THISTLEWICK_WINDOWED=1", "ALSOFT_DRIVERS=null",
+                                                "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2"};
         if (options.pad)
         {
             m_padPipe = m_folder.File("pad");
