@@ -66,7 +66,7 @@ game_pid=$!
 
 window=
 for _ in $(seq 100); do
-    window=$(xdotool search --name '^Thistlewick$' 2>/dev/null | head -1) && [[ -n "$window" ]] && break
+    window=$(xdotool search --onlyvisible --name '^Thistlewick$' 2>/dev/null | head -1) && [[ -n "$window" ]] && break
     sleep 0.1
 done
 [[ -n "$window" ]] || { echo "no game window" >&2; cat "$work/out" >&2; exit 1; }

@@ -13,10 +13,6 @@ namespace Platform
 {
     namespace
     {
-        // SDL asks the window manager for a full-screen change; without one (a bare X server)
-        // nothing would move, so the window is placed as SDL now has it: over the display, or back
-        // at its windowed place and size. A window manager that makes the change itself puts it
-        // at the same place. Only a shown window has a place.
         const char* const kWindowedPlace = "thistlewick.windowed";
 
         // Where the window goes when it leaves full screen. SDL keeps that too, but takes the
@@ -26,12 +22,15 @@ namespace Platform
             return static_cast<NativeWindow::Place*>(SDL_GetWindowData(window, kWindowedPlace));
         }
 
+        // SDL asks the window manager for a full-screen change; without one (a bare X server)
+        // nothing would move, so the window is placed as SDL now has it: over the display, or back
+        // at its windowed place and size. A window manager that makes the change itself puts it
+        // at the same place.
         void PlaceAsSdlHasIt(SDL_Window* window, bool fullScreen)
         {
             SDL_SysWMinfo info;
             SDL_VERSION(&info.version);
-            if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) || !SDL_GetWindowWMInfo(window, &info) ||
-                info.subsystem != SDL_SYSWM_X11)
+            if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
                 return;
             int x = 0, y = 0, w = 0, h = 0;
             SDL_Rect bounds;
@@ -95,8 +94,13 @@ namespace Platform
 
     void NativeWindow::Show()
     {
+        // In full screen it is placed before it is mapped too, so that it never shows at its
+        // windowed place first.
+        const bool fullScreen = IsFullScreen();
+        if (fullScreen && !IsShown())
+            PlaceAsSdlHasIt(m_window, true);
         SDL_ShowWindow(m_window);
-        if (IsFullScreen())
+        if (fullScreen)
             PlaceAsSdlHasIt(m_window, true);
     }
     void NativeWindow::Minimise() { SDL_MinimizeWindow(m_window); }
@@ -154,7 +158,9 @@ namespace Platform
             SDL_SetWindowPosition(window, place->x, place->y);
             SDL_SetWindowSize(window, place->w, place->h);
         }
-        PlaceAsSdlHasIt(window, fullScreen);
+        // A hidden window is placed when it is shown.
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)
+            PlaceAsSdlHasIt(window, fullScreen);
         return true;
     }
 
