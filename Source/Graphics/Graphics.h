@@ -132,6 +132,7 @@ public:
     LightManager* FrameLights() const { return m_frameLights.get(); }
     RibbonEmitter& Ribbon(int i) { return m_ribbons[static_cast<size_t>(i)]; }
     IDirect3DTexture9* LuminanceTexture(int i) const { return m_luminance[i]; }
+    IDirect3DTexture9* LightAccumulation() const { return m_textures[LightTarget]; } // the lit scene
 
     // The seams to the systems above the renderer: the particle manager's Draw (end of the frame,
     // after the editor overlay), the user interface's RenderUI (last), the GUI library's
@@ -146,6 +147,7 @@ public:
         std::function<void()> uiResetDevice;
         std::function<void()> loadingUI; // the GUI's Update(1.0) for a line of a level load
         std::function<bool()> screenCoversWindow; // true while a screen's opaque picture hides the scene
+        std::function<void(const char* pass)> passDone; // after each step of the frame (for timing it)
     };
     static Hooks& FrameHooks();
 

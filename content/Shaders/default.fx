@@ -5,8 +5,10 @@
 // where nothing was drawn, which the post-process reads as "sky"), oColor3 glow (A16B16G16R16F).
 // The light pass adds "DeferredAmbient" (full screen) and one "DeferredPoint" per light volume into
 // the light-accumulation target. The bloom chain reads its sources from device texture stages and
-// writes alpha 1 (its targets are blended source-alpha over a cleared target). "PostProcess" is
-// blended over the skybox by its alpha: 1 where geometry was drawn, the glow's brightness elsewhere.
+// writes alpha 1. Every pass that draws over a freshly cleared target (the ambient pass, the bloom
+// chain) turns blending off: the same picture as blending onto black, without reading the target
+// back. "PostProcess" is blended over the skybox by its alpha: 1 where geometry was drawn, the
+// glow's brightness elsewhere.
 //
 // Matrices are the renderer's D3DX matrices (row vectors: v * M). Full-screen passes get only the
 // runtime's pre-transformed vertex program, which hands them vTexCoord0.
@@ -180,14 +182,18 @@ uniform mat4 mWorld;
 uniform mat4 mView;
 uniform mat4 mProjection;
 out vec4 vClip;
+flat out vec3 vAxis;
 void main()
 {
     vClip = vec4(aPosition.xyz, 1.0) * mWorld * mView * mProjection;
     gl_Position = vClip;
+    // The volume's own z axis (the cone's, from its wide base to its tip) in view space.
+    vAxis = normalize((vec4(0.0, 0.0, 1.0, 0.0) * mWorld * mView).xyz);
 }
 
 @fragment PointPS
 in vec4 vClip;
+flat in vec3 vAxis;
 uniform mat4 mView;
 uniform mat4 mProjection;
 uniform float fRadius;
@@ -207,8 +213,15 @@ void main()
     vec3 lightPos = (vLightPos * mView).xyz;
     vec3 toLight = lightPos - viewPos;
     float distance = length(toLight);
-    float range = max(2.0 * fRadius, 1e-3);
-    float attenuation = clamp(1.0 - distance / range, 0.0, 1.0);
+    // The light fades over 2 r from its centre. Its volume, scaled by 2 r, is a cone (base radius
+    // 1 and length 1 in its own units, centred on the light, the tip up) or, after a device reset, a
+    // sphere of radius 1, both of ten-sided rings: near the cone's faces the light fades on to
+    // nothing, so no face cuts it off.
+    vec3 offset = -toLight / max(2.0 * fRadius, 1e-3);
+    float along = dot(offset, vAxis);
+    float across = length(offset - along * vAxis);
+    float inside = min(0.475 - along - across, along + 0.475);
+    float attenuation = clamp(1.0 - length(offset) / 0.94, 0.0, 1.0) * clamp(inside / 0.12, 0.0, 1.0);
     vec3 n = normalize(texture(sNormals, uv).xyz * 2.0 - 1.0);
     float diffuse = max(dot(n, toLight / max(distance, 1e-4)), 0.0);
     vec3 colour = texture(sColour, uv).rgb;
@@ -217,10 +230,15 @@ void main()
 
 @technique DeferredAmbient
 fragment AmbientPS
+AlphaBlendEnable False
 
+// The renderer draws the volume's inner faces; the depth test keeps them to where the scene lies
+// in front of them, so pixels of the scene behind the whole volume are never shaded.
 @technique DeferredPoint
 vertex VolumeVS
 fragment PointPS
+ZEnable True
+ZFunc GreaterEqual
 
 // ---------------------------------------------------------------- bloom
 @sampler sStage0
@@ -351,24 +369,31 @@ void main()
 
 @technique BrightProcess
 fragment BrightPS
+AlphaBlendEnable False
 
 @technique DownSamplePass
 fragment DownSamplePS
+AlphaBlendEnable False
 
 @technique HorizBlur
 fragment HorizBlurPS
+AlphaBlendEnable False
 
 @technique VertBlur
 fragment VertBlurPS
+AlphaBlendEnable False
 
 @technique GreyDS
 fragment GreyPS
+AlphaBlendEnable False
 
 @technique DownSampleForLS
 fragment LumDownPS
+AlphaBlendEnable False
 
 @technique FinalPass
 fragment FinalPS
+AlphaBlendEnable False
 
 // ---------------------------------------------------------------- post-process
 @sampler sResult

@@ -159,6 +159,18 @@ namespace RendererTest
             return pixels;
         }
 
+        static Platform::Pixels TexturePixels(IDirect3DTexture9* texture)
+        {
+            Platform::Pixels pixels;
+            IDirect3DSurface9* surface = nullptr;
+            if (texture && SUCCEEDED(texture->GetSurfaceLevel(0, &surface)) && surface)
+            {
+                Platform::ReadSurfacePixels(surface, pixels);
+                surface->Release();
+            }
+            return pixels;
+        }
+
         TestSupport::TempFolder m_folder;
         FakeWindow m_fake;
         std::unique_ptr<Platform::NativeWindow> m_window;

@@ -2,6 +2,8 @@
 
 #include "support/RecordingAsserts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -312,4 +314,66 @@ TEST_F(RendererFixture, AComponentWithoutModelDataOrWithABadIndexDrawsNothing)
     model->m_modelData.clear();
     m_renderer->Update(0.016f);
     SUCCEED();
+}
+
+namespace
+{
+    // A wall of boxes facing the camera with one white light in front of its centre.
+    json LitWall(int radius, float inFront)
+    {
+        return json{{"name", "wall"},
+                    {"models", json::array({json{{"file", "box.bin"}}})},
+                    {"lights", json::array({json{{"radius", radius}, {"position", {0, 0, inFront}},
+                                                 {"colour", {255, 255, 255}}, {"intensity", 1.0}}})}};
+    }
+
+    float Sum(const float* rgba) { return rgba[0] + rgba[1] + rgba[2]; }
+}
+
+// The light accumulation along the wall's middle row, lit against unlit: the light adds to the
+// wall in front of it and fades to nothing before its volume's faces, with no step where it ends.
+// Seen from outside the volume, and from inside it (the camera within the light's reach).
+TEST_F(RendererFixture, APointLightBrightensWhatItReachesAndFadesOutWithoutAStep)
+{
+    struct Case
+    {
+        const char* where;
+        int radius;
+        float inFront;
+    } cases[] = {{"camera outside the volume", 2, 1.0f}, {"camera inside the volume", 12, 2.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        Model* wall = AddModel(std::string("Wall") + c.where, LitWall(c.radius, c.inFront), D3DXVECTOR3(0, 0, 0),
+                               D3DXVECTOR3(40, 40, 0.1f));
+        LookAt(D3DXVECTOR3(0, 0, 0), 6);
+        m_renderer->Update(0.016f);
+        const Platform::Pixels lit = TexturePixels(m_renderer->LightAccumulation());
+        m_renderer->SetModelLights(wall->GetOwner(), false);
+        m_renderer->Update(0.016f);
+        const Platform::Pixels unlit = TexturePixels(m_renderer->LightAccumulation());
+        ASSERT_EQ(lit.width, 160u);
+        ASSERT_EQ(unlit.width, 160u);
+
+        const auto added = [&](UINT x, UINT y) { return Sum(lit.At(x, y)) - Sum(unlit.At(x, y)); };
+        float peak = 0.0f;
+        for (UINT y = 0; y < lit.height; ++y)
+            for (UINT x = 0; x < lit.width; ++x)
+                peak = std::max(peak, added(x, y));
+        EXPECT_GT(added(80, 60), 0.05f) << "the light does not reach the wall in front of it";
+        // Where the light ends, it has faded: a pixel beside one it does not reach gets next to
+        // nothing, not a share of the light cut off by a face of the volume.
+        float edge = 0.0f;
+        for (UINT y = 1; y < lit.height; ++y)
+            for (UINT x = 1; x < lit.width; ++x)
+                for (const float beside : {added(x - 1, y), added(x, y - 1)})
+                    if (std::min(beside, added(x, y)) < 1e-3f)
+                        edge = std::max(edge, std::max(beside, added(x, y)));
+        EXPECT_LT(edge, 0.03f * peak) << "the light stops at a step";
+        if (c.radius == 2)
+        {
+            EXPECT_LT(std::fabs(added(5, 60)), 1e-3f) << "light beyond the volume";
+        }
+        m_renderer->RemoveComponent(wall); // the next case draws its own wall
+    }
 }
