@@ -81,7 +81,6 @@ namespace Platform::GL
         m_cache.Invalidate();
         glGenVertexArrays(1, &m_vao);
         glGenBuffers(1, &m_upBuffer);
-        glGenSamplers(GLsizei(m_samplers.size()), m_samplers.data());
         glGenRenderbuffers(1, &m_depth);
         glGenFramebuffers(1, &m_readFramebuffer);
 
@@ -146,7 +145,8 @@ namespace Platform::GL
         m_fixed.reset();
         glDeleteFramebuffers(1, &m_readFramebuffer);
         glDeleteRenderbuffers(1, &m_depth);
-        glDeleteSamplers(GLsizei(m_samplers.size()), m_samplers.data());
+        for (const auto& [states, sampler] : m_samplerObjects)
+            glDeleteSamplers(1, &sampler);
         glDeleteBuffers(1, &m_upBuffer);
         glDeleteVertexArrays(1, &m_vao);
         glDeleteTextures(1, &m_standIn);

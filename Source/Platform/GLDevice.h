@@ -153,8 +153,11 @@ namespace Platform::GL
         StateCache m_cache;
         GLuint m_vao = 0, m_upBuffer = 0, m_standIn = 0, m_depth = 0;
         UINT m_depthWidth = 0, m_depthHeight = 0;
+        // Each stage reads through the sampler object made for its states; one object is made per
+        // distinct set of states and kept, so changing a stage's states rebinds instead of resetting.
         std::array<GLuint, D3DSTAGE_COUNT> m_samplers{};
         std::array<bool, D3DSTAGE_COUNT> m_samplerDirty{};
+        std::map<std::array<DWORD, 7>, GLuint> m_samplerObjects;
         std::unique_ptr<Program> m_fixed;
         GLint m_fixedTextured = -1, m_fixedAlphaFunc = -1, m_fixedAlphaRef = -1;
 

@@ -200,13 +200,23 @@ namespace Platform::GL
             if (!m_samplerDirty[s])
                 continue;
             const auto& st = m_samplerStates[s];
-            const GLuint sampler = m_samplers[s];
-            SetSamplerFiltering(sampler, st.data());
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(AddressMode(st[D3DSAMP_ADDRESSW])));
-            const DWORD c = st[D3DSAMP_BORDERCOLOR];
-            const float border[4] = {float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
-                                     float(c & 0xFF) / 255.0f, float(c >> 24) / 255.0f};
-            glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+            const std::array<DWORD, 7> key = {st[D3DSAMP_MINFILTER], st[D3DSAMP_MAGFILTER], st[D3DSAMP_MIPFILTER],
+                                              st[D3DSAMP_ADDRESSU],  st[D3DSAMP_ADDRESSV],  st[D3DSAMP_ADDRESSW],
+                                              st[D3DSAMP_BORDERCOLOR]};
+            auto found = m_samplerObjects.find(key);
+            if (found == m_samplerObjects.end())
+            {
+                GLuint sampler = 0;
+                glGenSamplers(1, &sampler);
+                SetSamplerFiltering(sampler, st.data());
+                glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(AddressMode(st[D3DSAMP_ADDRESSW])));
+                const DWORD c = st[D3DSAMP_BORDERCOLOR];
+                const float border[4] = {float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
+                                         float(c & 0xFF) / 255.0f, float(c >> 24) / 255.0f};
+                glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+                found = m_samplerObjects.emplace(key, sampler).first;
+            }
+            m_samplers[s] = found->second;
             m_samplerDirty[s] = false;
         }
     }
@@ -270,18 +280,13 @@ namespace Platform::GL
                 return false;
             }
             const AttributeFormat f = FormatOf(e.Type);
-            m_cache.BindArrayBuffer(buffer);
-            glVertexAttribPointer(GLuint(location), f.size, f.type, f.normalised, GLsizei(stride),
-                                  reinterpret_cast<const void*>(std::uintptr_t(offset) + e.Offset));
-            glEnableVertexAttribArray(GLuint(location));
+            m_cache.FeedAttribute(GLuint(location), {buffer, f.size, f.type, f.normalised, GLsizei(stride),
+                                                     std::uintptr_t(offset) + e.Offset});
             fed[location] = true;
         }
         for (int location = 0; location < kAttribCount; ++location)
             if (!fed[location])
-            {
-                glDisableVertexAttribArray(GLuint(location));
-                glVertexAttrib4f(GLuint(location), 0.0f, 0.0f, 0.0f, 1.0f);
-            }
+                m_cache.AttributeOff(GLuint(location));
         return true;
     }
 
@@ -352,7 +357,7 @@ namespace Platform::GL
                 if (baseVertex < 0 || !BindVertexInput(*decl, UINT(baseVertex) + top + 1, false, 0))
                     return D3DERR_INVALIDCALL;
             }
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices->Store().Id());
+            m_cache.BindElementBuffer(m_indices->Store().Id());
             glDrawElementsBaseVertex(mode, GLsizei(count), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                      reinterpret_cast<const void*>(std::uintptr_t(startIndex) * size), baseVertex);
             return D3D_OK;

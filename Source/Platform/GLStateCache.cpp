@@ -13,6 +13,8 @@ namespace Platform::GL
         m_activeUnit = -1;
         m_textures.fill(kUnknown);
         m_samplers.fill(kUnknown);
+        m_slots.fill(Slot::kUnknown);
+        m_elementBuffer = kUnknown;
     }
 
     int StateCache::CapIndex(GLenum cap)
@@ -146,6 +148,9 @@ namespace Platform::GL
         {
             glBindVertexArray(m_vao = vao);
             m_arrayBuffer = kUnknown;
+            // The slots are kept for the device's own vertex array only.
+            m_slots.fill(Slot::kUnknown);
+            m_elementBuffer = kUnknown;
         }
     }
 
@@ -180,6 +185,39 @@ namespace Platform::GL
             glBindBuffer(GL_ARRAY_BUFFER, m_arrayBuffer = buffer);
     }
 
+    void StateCache::BindElementBuffer(GLuint buffer)
+    {
+        if (m_elementBuffer != buffer)
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_elementBuffer = buffer);
+    }
+
+    void StateCache::FeedAttribute(GLuint location, const AttributeFeed& feed)
+    {
+        if (location >= GLuint(kAttributes))
+            return;
+        if (m_slots[location] != Slot::kFed || !(m_feeds[location] == feed))
+        {
+            BindArrayBuffer(feed.buffer);
+            glVertexAttribPointer(location, feed.size, feed.type, feed.normalised, feed.stride,
+                                  reinterpret_cast<const void*>(feed.offset));
+            m_feeds[location] = feed;
+        }
+        if (m_slots[location] != Slot::kFed)
+        {
+            glEnableVertexAttribArray(location);
+            m_slots[location] = Slot::kFed;
+        }
+    }
+
+    void StateCache::AttributeOff(GLuint location)
+    {
+        if (location >= GLuint(kAttributes) || m_slots[location] == Slot::kOff)
+            return;
+        glDisableVertexAttribArray(location);
+        glVertexAttrib4f(location, 0.0f, 0.0f, 0.0f, 1.0f);
+        m_slots[location] = Slot::kOff;
+    }
+
     void StateCache::ForgetTexture(GLuint texture)
     {
         for (GLuint& t : m_textures)
@@ -203,5 +241,11 @@ namespace Platform::GL
     {
         if (m_arrayBuffer == buffer)
             m_arrayBuffer = kUnknown;
+        if (m_elementBuffer == buffer)
+            m_elementBuffer = kUnknown;
+        // A new buffer may take the name: a slot that read the old one must be fed again.
+        for (int i = 0; i < kAttributes; ++i)
+            if (m_slots[i] == Slot::kFed && m_feeds[i].buffer == buffer)
+                m_slots[i] = Slot::kUnknown;
     }
 }

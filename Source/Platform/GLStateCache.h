@@ -5,6 +5,7 @@
 // forgets everything and the next draw sets every state again.
 
 #include <array>
+#include <cstdint>
 
 #include "Platform/GLHeaders.h"
 
@@ -36,6 +37,26 @@ namespace Platform::GL
         void BindTexture(int unit, GLuint texture); // 2D textures
         void BindSampler(int unit, GLuint sampler);
         void BindArrayBuffer(GLuint buffer);
+        void BindElementBuffer(GLuint buffer); // of the bound vertex array
+
+        // The vertex array's attribute slots, for the one vertex array the device draws with:
+        // a slot is fed from a buffer, or off and reading (0, 0, 0, 1).
+        struct AttributeFeed
+        {
+            GLuint buffer;
+            GLint size;
+            GLenum type;
+            GLboolean normalised;
+            GLsizei stride;
+            std::uintptr_t offset;
+            bool operator==(const AttributeFeed& o) const
+            {
+                return buffer == o.buffer && size == o.size && type == o.type && normalised == o.normalised &&
+                       stride == o.stride && offset == o.offset;
+            }
+        };
+        void FeedAttribute(GLuint location, const AttributeFeed& feed);
+        void AttributeOff(GLuint location);
 
         // GL unbinds a deleted object everywhere; these keep the cache in step with that.
         void ForgetTexture(GLuint texture);
@@ -61,5 +82,11 @@ namespace Platform::GL
         GLuint m_program = kUnknown, m_vao = kUnknown, m_drawFbo = kUnknown, m_arrayBuffer = kUnknown;
         int m_activeUnit = -1;
         std::array<GLuint, kUnits> m_textures{}, m_samplers{};
+
+        static constexpr int kAttributes = 16;
+        enum class Slot { kUnknown, kFed, kOff };
+        std::array<Slot, kAttributes> m_slots{};
+        std::array<AttributeFeed, kAttributes> m_feeds{};
+        GLuint m_elementBuffer = kUnknown;
     };
 }
