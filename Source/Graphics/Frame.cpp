@@ -45,6 +45,12 @@ namespace
         return inverse;
     }
 
+    void PassDone(const char* pass)
+    {
+        if (GraphicsEngine::FrameHooks().passDone)
+            GraphicsEngine::FrameHooks().passDone(pass);
+    }
+
     D3DXMATRIX VolumePlacement(const Light& light)
     {
         D3DXMATRIX m;
@@ -106,6 +112,7 @@ void GraphicsEngine::Update(float dt)
     }
     if (m_skybox)
         m_skybox->Draw(device, *camera);
+    PassDone("skybox");
 
     D3DXMATRIX viewProjection, viewProjInverse;
     D3DXMatrixMultiply(&viewProjection, &view, &projection);
@@ -160,19 +167,28 @@ void GraphicsEngine::Update(float dt)
                     if (record->m_diffuseBound)
                         *record->m_diffuseBound = false;
 
+        PassDone("geometry");
         LightPass();
+        PassDone("lights");
         if (m_bloomEnabled)
         {
             BrightPass();
+            PassDone("bright");
             DownSample();
+            PassDone("down-sample");
             HorizontalBlur();
             VerticalBlur();
+            PassDone("blur");
             LuminanceDownSample();
+            PassDone("luminance");
             FinalBloomPass();
+            PassDone("bloom combine");
         }
         PostProcess();
+        PassDone("post-process");
     }
     EndFrame();
+    PassDone("overlays");
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->Present(nullptr, nullptr, nullptr, nullptr);
