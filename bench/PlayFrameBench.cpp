@@ -75,8 +75,9 @@ namespace
             Engine::Send<Engine::TimerEvent>();
             for (int i = 0; i < 120; ++i)
                 m_engine->Frame();
-            // The frame alone: the screens of the user interface are not part of it.
+            // The frame alone: the screens of the user interface are not part of it (nor hide it).
             GraphicsEngine::FrameHooks().renderUI = nullptr;
+            GraphicsEngine::FrameHooks().screenCoversWindow = nullptr;
             m_ready = true;
         }
         Engine::CEngine* m_engine = nullptr; // left to the end of the process
