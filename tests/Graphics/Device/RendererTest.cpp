@@ -3,6 +3,7 @@
 #include "support/RecordingAsserts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -300,20 +301,27 @@ TEST_F(RendererFixture, PlayerLeavesTwoRibbonsAndDrawsItsSelectedRecord)
     EXPECT_EQ(model->m_currentData, 1);
     EXPECT_GE(m_renderer->Ribbon(0).LiveCount(), 2u);
     EXPECT_GE(m_renderer->Ribbon(1).LiveCount(), 2u);
+
     const Platform::Pixels pixels = BackBuffer();
     ASSERT_EQ(pixels.width, 160u);
 }
 
 TEST_F(RendererFixture, AComponentWithoutModelDataOrWithABadIndexDrawsNothing)
 {
+    LookAt(D3DXVECTOR3(0, 0, 0), 5);
+    m_renderer->Update(0.016f); // the first frame after start-up sets the frame's settings
+    m_renderer->Update(0.016f);
+    const Platform::Pixels sky = BackBuffer();
+    ASSERT_EQ(sky.width, 160u);
+
     Model* model = AddModel("Empty", BoxRecord(), D3DXVECTOR3(0, 0, 0));
     model->m_currentData = 7;
-    LookAt(D3DXVECTOR3(0, 0, 0), 5);
     m_renderer->Update(0.016f);
+    EXPECT_EQ(BackBuffer().rgba, sky.rgba) << "a record index past the records drew something";
     model->Shutdown();
     model->m_modelData.clear();
     m_renderer->Update(0.016f);
-    SUCCEED();
+    EXPECT_EQ(BackBuffer().rgba, sky.rgba) << "a model without data drew something";
 }
 
 namespace
@@ -375,5 +383,106 @@ TEST_F(RendererFixture, APointLightBrightensWhatItReachesAndFadesOutWithoutAStep
             EXPECT_LT(std::fabs(added(5, 60)), 1e-3f) << "light beyond the volume";
         }
         m_renderer->RemoveComponent(wall); // the next case draws its own wall
+    }
+}
+
+namespace
+{
+    float Luma(const float* rgba) { return 0.2126f * rgba[0] + 0.7152f * rgba[1] + 0.0722f * rgba[2]; }
+}
+
+// Bloom at the shipped settings against the same frame without it (no blurred highlights added):
+// a glowing lamp lights up the pixels around it, while a frame with nothing bright is left as it was.
+TEST_F(RendererFixture, BloomBrightensAroundABrightLampAndLeavesADarkFrameDark)
+{
+    const auto withAndWithout = [&] {
+        const float shipped = m_renderer->fGaussianScalar;
+        m_renderer->Update(0.016f);
+        const Platform::Pixels with = BackBuffer();
+        m_renderer->fGaussianScalar = 0.0f;
+        m_renderer->Update(0.016f);
+        const Platform::Pixels without = BackBuffer();
+        m_renderer->fGaussianScalar = shipped;
+        return std::pair{with, without};
+    };
+
+    Model* box = AddModel("Dark", BoxRecord(), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(4, 4, 4));
+    LookAt(D3DXVECTOR3(0, 0, 0), 5);
+    {
+        const auto [with, without] = withAndWithout();
+        ASSERT_EQ(with.width, 160u);
+        float most = 0.0f;
+        for (std::size_t i = 0; i < with.rgba.size(); ++i)
+            most = std::max(most, std::fabs(with.rgba[i] - without.rgba[i]));
+        EXPECT_LE(most, 1.5f / 255.0f) << "bloom changed a frame with nothing bright in it";
+    }
+    m_renderer->RemoveComponent(box);
+
+    // The lamp's head glows (its glow map, at the lamp's bloom factor) against the dark box behind.
+    const json lamp{{"name", "lamp"}, {"models", json::array({json{{"file", "lamp.bin"}, {"glow", "lamp_glow.png"}}})}};
+    AddModel("Wall", BoxRecord(), D3DXVECTOR3(0, 0, -3), D3DXVECTOR3(40, 40, 1));
+    AddModel("Lamp", lamp, D3DXVECTOR3(0, -4.1f, 0));
+    LookAt(D3DXVECTOR3(0, 0, 0), 3);
+    const auto [with, without] = withAndWithout();
+    ASSERT_EQ(with.width, 160u);
+    // Around the head: the rows just above and below it and the columns beside it.
+    float brightest = 0.0f;
+    for (UINT y = 0; y < with.height; ++y)
+        for (UINT x = 0; x < with.width; ++x)
+            brightest = std::max(brightest, Luma(with.At(x, y)) - Luma(without.At(x, y)));
+    EXPECT_GT(brightest, 8.0f / 255.0f) << "no visible glow";
+    EXPECT_GT(Luma(with.At(80, 25)) + Luma(with.At(80, 95)), Luma(without.At(80, 25)) + Luma(without.At(80, 95)) + 4.0f / 255.0f)
+        << "the glow does not reach past the lamp";
+}
+
+// The end of the luminance chain, the 1 x 1 target, holds the average luminance of the lit scene
+// (clamped to 0..1 as the chain keeps it).
+TEST_F(RendererFixture, TheLuminanceChainEndsInTheFramesAverage)
+{
+    AddModel("Crate", BoxRecord(), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(2, 2, 2));
+    AddModel("Block", json{{"name", "block"}, {"models", json::array({json{{"file", "building.bin"}}})}},
+             D3DXVECTOR3(2, 1, -1), D3DXVECTOR3(2, 3, 2));
+    LookAt(D3DXVECTOR3(0.5f, 0, 0), 5);
+    m_renderer->Update(0.016f);
+    const Platform::Pixels lit = TexturePixels(m_renderer->LightAccumulation());
+    const Platform::Pixels average = TexturePixels(m_renderer->LuminanceTexture(0));
+    ASSERT_GT(lit.width, 0u);
+    ASSERT_EQ(average.width, 1u);
+    double sum = 0.0;
+    for (UINT y = 0; y < lit.height; ++y)
+        for (UINT x = 0; x < lit.width; ++x)
+            sum += std::clamp(Luma(lit.At(x, y)), 0.0f, 1.0f);
+    const double expected = sum / double(lit.width * lit.height);
+    EXPECT_GT(expected, 0.05);
+    EXPECT_NEAR(average.At(0, 0)[0], expected, 0.02);
+}
+
+// Two models of different files in one frame: each is drawn with its own texture, however the
+// diffuse binding marks of their files fall.
+TEST_F(RendererFixture, TwoModelsWithDifferentTexturesEachShowTheirOwn)
+{
+    AddModel("Crate", BoxRecord(), D3DXVECTOR3(-1.2f, 0, 0), D3DXVECTOR3(2, 2, 2));
+    AddModel("Block", json{{"name", "block"}, {"models", json::array({json{{"file", "building.bin"}}})}},
+             D3DXVECTOR3(1.2f, 0, 0.5f), D3DXVECTOR3(2, 2, 2)); // nearer: one model per distance is listed
+    AddModel("Crate2", BoxRecord(), D3DXVECTOR3(-1.2f, 2.5f, -4), D3DXVECTOR3(2, 2, 2));
+    LookAt(D3DXVECTOR3(0, 0, 0), 5);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        m_renderer->Update(0.016f);
+        const Platform::Pixels pixels = TexturePixels(m_renderer->LightAccumulation());
+        ASSERT_EQ(pixels.width, 160u);
+        const auto mean = [&](UINT left) {
+            std::array<float, 3> sum{};
+            for (UINT y = 50; y < 70; ++y)
+                for (UINT x = left; x < left + 20; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += pixels.At(x, y)[c] / 400.0f;
+            return sum;
+        };
+        const std::array<float, 3> crate = mean(38);  // brown (170, 120, 60)
+        const std::array<float, 3> block = mean(102); // grey-blue (150, 150, 165) with dark windows
+        EXPECT_GT(crate[0], 1.5f * crate[2]) << "frame " << frame << ": the crate is not brown";
+        EXPECT_GT(block[2], 0.9f * block[0]) << "frame " << frame << ": the block shows the crate's texture";
+        EXPECT_GT(block[2], 1.2f * crate[2]) << "frame " << frame;
     }
 }
