@@ -325,10 +325,12 @@ void GraphicsEngine::CreateRenderTargets()
     };
     make(W, H, D3DFMT_X8B8G8R8, &m_textures[NormalTarget]);
     make(W, H, D3DFMT_R32F, &m_textures[DepthTarget]);
-    make(W, H, D3DFMT_A16B16G16R16F, &m_textures[ColourTarget]);
+    // Colour holds texture colours and the bloom result what the back buffer can show: 8 bits
+    // hold both, at half the memory traffic of 16-bit floats. Glow and light go past 1.
+    make(W, H, D3DFMT_A8R8G8B8, &m_textures[ColourTarget]);
     make(W, H, D3DFMT_A16B16G16R16F, &m_textures[GlowTarget]);
     make(W, H, D3DFMT_A16B16G16R16F, &m_textures[LightTarget]);
-    make(W, H, D3DFMT_A16B16G16R16F, &m_textures[BloomTarget]);
+    make(W, H, D3DFMT_A8R8G8B8, &m_textures[BloomTarget]);
     make(W / 2, H / 2, D3DFMT_X8B8G8R8, &m_textures[HalfTarget]);
     make(W / 8, H / 8, D3DFMT_X8B8G8R8, &m_textures[EighthA]);
     make(W / 8, H / 8, D3DFMT_X8B8G8R8, &m_textures[EighthB]);
