@@ -277,7 +277,10 @@ void main()
         sum += texture(sStage0, vTexCoord0 + tcDownSampleOffsets[i].xy + keep).rgb;
     vec3 average = sum * 0.25;
     float luminance = Luminance(average);
-    vec3 bright = luminance > fBrightPassThreshold ? average * ((luminance - fBrightPassThreshold) / luminance) : vec3(0.0);
+    // Light just over the threshold adds little, light well over it its whole colour: the glow
+    // gathers round the brightest things and leaves the merely lit alone.
+    float excess = clamp((luminance - fBrightPassThreshold) / max(fBrightPassThreshold, 1e-3), 0.0, 1.0);
+    vec3 bright = average * excess;
     oColor0 = vec4(bright, 1.0);
 }
 
@@ -364,7 +367,8 @@ void main()
     float exposure = fExposure / clamp(average + 0.35, 0.35, 1.35) * 1.2;
     vec3 mapped = scene * exposure;
     mapped = mapped / (1.0 + Luminance(mapped) * 0.25);
-    oColor0 = vec4(mapped + bloom * fGaussianScalar, 1.0);
+    // The chain's averages spread a small highlight thin; the gain makes its glow show.
+    oColor0 = vec4(mapped + bloom * fGaussianScalar * 6.0, 1.0);
 }
 
 @technique BrightProcess

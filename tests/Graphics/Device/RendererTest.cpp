@@ -425,13 +425,13 @@ TEST_F(RendererFixture, BloomBrightensAroundABrightLampAndLeavesADarkFrameDark)
     LookAt(D3DXVECTOR3(0, 0, 0), 3);
     const auto [with, without] = withAndWithout();
     ASSERT_EQ(with.width, 160u);
-    // Around the head: the rows just above and below it and the columns beside it.
+    // The glow shows (a few steps of 1/255 would not) and spreads above and below the head.
     float brightest = 0.0f;
     for (UINT y = 0; y < with.height; ++y)
         for (UINT x = 0; x < with.width; ++x)
             brightest = std::max(brightest, Luma(with.At(x, y)) - Luma(without.At(x, y)));
-    EXPECT_GT(brightest, 8.0f / 255.0f) << "no visible glow";
-    EXPECT_GT(Luma(with.At(80, 25)) + Luma(with.At(80, 95)), Luma(without.At(80, 25)) + Luma(without.At(80, 95)) + 4.0f / 255.0f)
+    EXPECT_GT(brightest, 24.0f / 255.0f) << "no visible glow";
+    EXPECT_GT(Luma(with.At(80, 25)) + Luma(with.At(80, 95)), Luma(without.At(80, 25)) + Luma(without.At(80, 95)) + 16.0f / 255.0f)
         << "the glow does not reach past the lamp";
 }
 
