@@ -245,8 +245,8 @@ namespace
     TEST_F(AudioEngineTest, EffectsNeverFadeAmbientFallsOffWithDistance)
     {
         Start();
-        WriteSound("shot.wav", Rate);
-        WriteSound("wind.wav", Rate);
+        WriteSound("shot.wav", OutlastsAnUpdate);
+        WriteSound("wind.wav", OutlastsAnUpdate);
         Engine::Object* near = MakeObject(0, 0, -1);
         Engine::Object* far = MakeObject(0, 0, -2);
         Engine::Object* veryFar = MakeObject(0, 0, -40);
@@ -278,7 +278,7 @@ namespace
     TEST_F(AudioEngineTest, ChannelsFollowTheirOwnersAndTheListenerFollowsThePlayer)
     {
         Start();
-        WriteSound("wind.wav", Rate);
+        WriteSound("wind.wav", OutlastsAnUpdate);
         Engine::Object* owner = MakeObject(0, 0, -1);
         Audio::Voice* voice = MakeVoice(owner, {{"wind.wav", "ambient"}});
         voice->Play(Key("wind.wav"));

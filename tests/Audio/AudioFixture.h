@@ -57,6 +57,9 @@ namespace TestSupport
     {
     protected:
         static constexpr int32_t Rate = 48000; // the sound system's default output rate
+        // Longer than the most one Update renders (10 s of wall time on the loopback output), so a
+        // stalled machine cannot end the sound between an Update and the read after it.
+        static constexpr int32_t OutlastsAnUpdate = 12 * Rate;
 
         void SetUp() override
         {
