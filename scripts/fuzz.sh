@@ -6,6 +6,8 @@
 #   scripts/fuzz.sh seeds                      writes seed inputs from the builder's Resources/
 #   scripts/fuzz.sh run SECONDS [TARGET[:SECONDS]...]
 #                                              runs each target (all when none named) for SECONDS
+#   scripts/fuzz.sh keep [TARGET...]           merges each working corpus into tests/fuzz/corpus/
+#                                              (minimised, at most FUZZ_KEEP_KB, default 24, a target)
 #   scripts/fuzz.sh list                       names the targets
 #
 # Runs are pinned to the CPUs in FUZZ_CPUS (default 9-14), one target per CPU at a time. Each
@@ -90,6 +92,24 @@ seeds)
     ;;
 list)
     targets
+    ;;
+keep)
+    shift
+    wanted=("$@")
+    (( ${#wanted[@]} )) || mapfile -t wanted < <(targets)
+    read -ra cpu <<<"$(cpu_list)"
+    for target in "${wanted[@]}"; do
+        kept="$root/tests/fuzz/corpus/$target"
+        [[ -d "$build/corpus/$target" ]] || continue
+        mkdir -p "$kept"
+        (cd "$build" && THISTLEWICK_FUZZ_TARGET=$target taskset -c "${cpu[0]}" "$fuzzer" -merge=1 -rss_limit_mb=2048 \
+            -timeout="${FUZZ_TIMEOUT:-30}" -close_fd_mask=1 "$kept" "$build/corpus/$target" >"$build/logs/keep-$target.log" 2>&1)
+        # The largest inputs go first until the folder fits its share of the repository.
+        while (( $(du -sk --apparent-size "$kept" | cut -f1) > ${FUZZ_KEEP_KB:-24} )) && (( $(ls "$kept" | wc -l) > 1 )); do
+            rm -- "$kept/$(ls -S "$kept" | head -1)"
+        done
+        printf '%-32s %3d inputs, %s\n' "$target" "$(ls "$kept" | wc -l)" "$(du -sh --apparent-size "$kept" | cut -f1)"
+    done
     ;;
 run)
     seconds=${2:?"seconds per target"}
