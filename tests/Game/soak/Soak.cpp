@@ -6,7 +6,8 @@
 //     assertion text land there);
 //   - a stuck screen: no picture change for 20 s while input goes in;
 //   - the clock growing, except by a collectible's five seconds or after a restart;
-//   - resident memory growing by more than 5% over its level at the end of the second minute.
+//   - resident memory growing by more than 5% after the second minute: the median of the last
+//     minute's samples against the median of the third minute's.
 // It writes a memory sample every 10 s to samples.csv in the output folder, its log to soak.log,
 // and the last picture to last.png.
 //
@@ -16,6 +17,7 @@
 
 #include "Platform/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,13 @@ namespace
     constexpr auto kMemoryBaseline = 120s;
     constexpr double kMemoryGrowth = 1.05;
     constexpr float kCollectible = 5.0f;
+    constexpr size_t kSamplesPerMinute = 6;
+
+    long Median(std::vector<long> values)
+    {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? -1 : values[values.size() / 2];
+    }
 
     long ResidentKb(pid_t pid)
     {
@@ -119,6 +128,7 @@ namespace
         Frame m_frame, m_previous;
         Clock::time_point m_lastChange, m_lastSample, m_lastNudge;
         long m_baselineKb = -1, m_peakKb = 0;
+        std::vector<long> m_recentKb;
         int m_nudge = 0;
 
         std::optional<float> m_lastClock;
@@ -165,17 +175,24 @@ namespace
             const long kb = ResidentKb(m_session.Game().Pid());
             const char* where[] = {"menu", "playing", "paused", "ended"};
             m_samples << static_cast<long>(Seconds()) << "," << kb << "," << where[static_cast<int>(m_where)] << std::endl;
+            // Resident memory swings by a few per cent from sample to sample (the sanitizer's
+            // allocator, the driver's buffers): growth is judged on the median of the last minute's
+            // samples against the median of the third minute's.
             if (now - m_start >= kMemoryBaseline)
             {
-                if (m_baselineKb < 0)
-                {
-                    m_baselineKb = kb;
-                    Log("memory baseline " + std::to_string(kb) + " kB");
-                }
                 m_peakKb = std::max(m_peakKb, kb);
-                if (static_cast<double>(kb) > static_cast<double>(m_baselineKb) * kMemoryGrowth)
+                m_recentKb.push_back(kb);
+                if (m_recentKb.size() > kSamplesPerMinute)
+                    m_recentKb.erase(m_recentKb.begin());
+                if (m_baselineKb < 0 && m_recentKb.size() == kSamplesPerMinute)
+                {
+                    m_baselineKb = Median(m_recentKb);
+                    Log("memory baseline " + std::to_string(m_baselineKb) + " kB");
+                }
+                const long recent = Median(m_recentKb);
+                if (m_baselineKb > 0 && static_cast<double>(recent) > static_cast<double>(m_baselineKb) * kMemoryGrowth)
                     return Fail("resident memory grew from " + std::to_string(m_baselineKb) + " kB to " +
-                                std::to_string(kb) + " kB");
+                                std::to_string(recent) + " kB (medians of a minute's samples)");
             }
         }
         return true;
