@@ -101,10 +101,13 @@ namespace
         }
         bool Showing(Picture picture) { return m_session.Shows(m_frame, picture); }
 
+        // A restart fills the clock at the factory's next update: until a reading above the last
+        // one shows it (or a while has passed), the clock may grow.
         void ExpectRestart()
         {
             m_restartAt = Clock::now();
             m_restarting = true;
+            m_beforeRestart = m_lastClock.value_or(0.0f);
         }
 
         // The actions, by where the game stands.
@@ -134,6 +137,7 @@ namespace
         std::optional<float> m_lastClock;
         std::optional<float> m_suspect; // a growth seen once, waiting for a second reading
         bool m_restarting = false;
+        float m_beforeRestart = 0.0f;
         Clock::time_point m_restartAt;
         int m_losses = 0, m_wins = 0, m_restarts = 0, m_padCycles = 0, m_applies = 0;
     };
@@ -208,8 +212,7 @@ namespace
             return;
         if (m_restarting)
         {
-            // The restart shows at the factory's next update: a full clock, or a while later.
-            if (*now > 140.0f || Clock::now() - m_restartAt > 15s)
+            if (*now > m_beforeRestart + 0.01f || Clock::now() - m_restartAt > 15s)
                 m_restarting = false;
             m_lastClock = now;
             m_suspect.reset();
