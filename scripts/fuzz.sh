@@ -106,7 +106,8 @@ keep)
             -timeout="${FUZZ_TIMEOUT:-30}" -close_fd_mask=1 "$kept" "$build/corpus/$target" >"$build/logs/keep-$target.log" 2>&1)
         # The largest inputs go first until the folder fits its share of the repository.
         while (( $(du -sk --apparent-size "$kept" | cut -f1) > ${FUZZ_KEEP_KB:-24} )) && (( $(ls "$kept" | wc -l) > 1 )); do
-            rm -- "$kept/$(ls -S "$kept" | head -1)"
+            biggest=$(ls -S "$kept" | sed -n 1p) # sed reads on: head would end ls with SIGPIPE
+            rm -- "$kept/$biggest"
         done
         printf '%-32s %3d inputs, %s\n' "$target" "$(ls "$kept" | wc -l)" "$(du -sh --apparent-size "$kept" | cut -f1)"
     done
