@@ -77,6 +77,10 @@ namespace Engine
             return false;
         }
 
+        // Thistle() is false outside this box: the tuft reaches at most 0.58 from its centre
+        // (0, -0.22), the leaves 0.56 across and the stem ends at 1.
+        constexpr float kThistleHalfWidth = 0.62f, kThistleTop = -0.85f, kThistleBottom = 1.0f;
+
         // A 5 × 7 block font for the letters of the title only.
         const uint8_t* Glyph(char c)
         {
@@ -129,18 +133,31 @@ namespace Engine
         Platform::Picture picture(kSplashWidth, kSplashHeight);
         constexpr Rgb top{0.04f, 0.06f, 0.19f}, bottom{0.23f, 0.12f, 0.30f}, glow{0.45f, 0.25f, 0.55f};
         constexpr Rgb hill{0.06f, 0.16f, 0.10f};
+        // Made while the player waits for the first window, so the costly parts are done once:
+        // the hill's skyline per column, and the thistle only inside the box that holds it.
+        float skyline[kSplashWidth];
+        for (int x = 0; x < kSplashWidth; ++x)
+        {
+            const float fx = static_cast<float>(x);
+            skyline[x] = 455.0f + 18.0f * std::sin(fx / 95.0f) + 9.0f * std::sin(fx / 37.0f);
+        }
         for (int y = 0; y < picture.height; ++y)
         {
+            const float fy = static_cast<float>(y);
+            const Rgb sky = Mix(top, bottom, fy / picture.height);
+            const float gy = (fy - 250.0f) / 260.0f;
+            const float v = (fy - 250.0f) / 230.0f;
+            const bool thistleRow = v > kThistleTop && v < kThistleBottom;
             for (int x = 0; x < picture.width; ++x)
             {
-                const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-                Rgb c = Mix(top, bottom, fy / picture.height);
-                const float gx = (fx - 400.0f) / 300.0f, gy = (fy - 250.0f) / 260.0f;
-                c = Mix(c, glow, 0.6f * (1.0f - std::sqrt(gx * gx + gy * gy)));
-                if (fy > 455.0f + 18.0f * std::sin(fx / 95.0f) + 9.0f * std::sin(fx / 37.0f))
+                const float fx = static_cast<float>(x);
+                const float gx = (fx - 400.0f) / 300.0f;
+                Rgb c = Mix(sky, glow, 0.6f * (1.0f - std::sqrt(gx * gx + gy * gy)));
+                if (fy > skyline[x])
                     c = hill;
+                const float u = (fx - 400.0f) / 230.0f;
                 Rgb t;
-                if (Thistle((fx - 400.0f) / 230.0f, (fy - 250.0f) / 230.0f, t))
+                if (thistleRow && std::fabs(u) < kThistleHalfWidth && Thistle(u, v, t))
                     c = t;
                 picture.At(x, y) = Pack(c);
             }
