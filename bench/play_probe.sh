@@ -5,7 +5,7 @@
 #   bench/play_probe.sh [build folder, default build/rel]
 #
 # Environment: PROBE_DISPLAY (default: the first free of 150-199), PROBE_SIZE (default 1280x720),
-# PROBE_SECONDS (default 20),
+# PROBE_SECONDS (default 20), PROBE_MODE (startup: only the start-up time, then the game ends),
 # PROBE_GLMARK (0 to skip the yardstick). LP_NUM_THREADS and the like pass on to Mesa as usual.
 #
 # Steps: glmark2's phong scene at the screen's size on the same server (the yardstick); the game
@@ -86,6 +86,11 @@ cpu_per_frame()
 }
 
 sleep 2
+if [[ "${PROBE_MODE:-}" == startup ]]; then
+    snapshot
+    python3 -c "import sys; t=[int(l) for l in open('$work/frames') if l.strip()]; print('start-up to the first presented frame: %.0f ms' % ((t[0] - $start_ns) / 1e6) if t else 'no frame presented')"
+    exit 0
+fi
 logo_cpu=$(cpu_per_frame)
 xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))"
 xdotool key --window "$window" Return
