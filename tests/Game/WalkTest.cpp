@@ -63,7 +63,7 @@ namespace
         Frame Keep(const std::string& name) { return Keep(name, session->Shot()); }
         Frame Keep(const std::string& name, Frame frame)
         {
-            char number[8];
+            char number[16];
             std::snprintf(number, sizeof number, "%02d-", ++kept);
             EXPECT_TRUE(frame.WritePng(shots + "/" + number + name + ".png")) << name;
             EXPECT_FALSE(frame.Flat(frame.Whole(), 8)) << name << " is a flat screen";
@@ -427,6 +427,9 @@ TEST_F(Walk, PadPlayLostControllerAndPlugBack)
         session->PointAt(0.05f, 0.05f);
         const Frame popup = Keep(name);
         ExpectDrawn(popup, session->Area(0.44f, 0.555f, 0.56f, 0.61f), "Ok");
+        // The popup can be on screen a frame before the clock's text shows the stop; on a slow
+        // machine that frame is a fifth of a second, so the stopped time is read once it has settled.
+        std::this_thread::sleep_for(500ms);
         const float stopped = ReadClock();
         std::this_thread::sleep_for(1s);
         EXPECT_EQ(ReadClock(), stopped) << "the clock runs behind the lost-controller popup";
