@@ -43,11 +43,31 @@ namespace
         return reader.GetOffset() == reader.GetSize();
     }
 
+    // The builder refuses an environment sphere (it would never collide), but the game still
+    // reads one from a record written by other means: the layout the builder would write.
+    std::vector<uint8_t> HandWrittenRecord(const std::string& shape, const std::vector<float>& values)
+    {
+        Builder::RecordWriter w;
+        w.Float(0.3f);
+        w.Float(0.0f);
+        for (int i = 0; i < 12; ++i)
+            w.Float(0.0f);
+        w.Float(0.0f); // mass
+        w.Bool(false);
+        w.Float(1.0f);
+        w.String(shape);
+        for (float v : values)
+            w.Float(v);
+        return w.Bytes();
+    }
+
     std::unique_ptr<Thing> ReadThing(const json& fields, const D3DXVECTOR3& scale = {1, 1, 1})
     {
         auto t = MakeThing("Thing", {0, 0, 0}, 1.0f);
         t->object->m_scale = scale;
-        EXPECT_TRUE(Read(*t, Record(fields)));
+        const std::string shape = fields.value("shape", "");
+        EXPECT_TRUE(Read(*t, shape == "CollisionSphere" ? HandWrittenRecord(shape, fields.at("values").get<std::vector<float>>())
+                                                        : Record(fields)));
         return t;
     }
 
@@ -216,7 +236,8 @@ TEST(BodyRecord, TheBuilderRefusesWhatTheGameCouldNotUse)
     EXPECT_THROW(Record({{"mass", 1}, {"mas", 2}}), Builder::BuildError);       // a misspelt field
     EXPECT_THROW(Record({{"mass", 1}, {"rotations", {{1, 0, 0}}}}), Builder::BuildError);
     // A full size only where the builder knows how the values give it, and never beside values.
-    EXPECT_THROW(Record({{"mass", 0}, {"shape", "CollisionSphere"}, {"size", {1, 1, 1}}}), Builder::BuildError);
+    EXPECT_THROW(Record({{"mass", 0}, {"shape", "TriggerSphere"}, {"size", {1, 1, 1}}}), Builder::BuildError);
+    EXPECT_THROW(Record({{"mass", 0}, {"shape", "CollisionSphere"}, {"values", {1}}}), Builder::BuildError); // never collides
     EXPECT_THROW(Record({{"mass", 0}, {"shape", "WedgeCollision"}, {"size", {1, 1, 1}}, {"values", {1, 1, 1}}}),
                  Builder::BuildError);
     EXPECT_THROW(Record({{"mass", 0}, {"shape", "ExtentsDefinedBox"}, {"size", {10, 0, 10}}}), Builder::BuildError);

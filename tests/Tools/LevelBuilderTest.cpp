@@ -98,6 +98,8 @@ TEST(LevelBuilder, BadSourcesSayWhereAndWhat)
         {R"({"objects": [{"name": "A", "components": [{"creator": "InputComponent", "fields": {"x": 1}}]}]})", "A/InputComponent: this component has no fields"},
         {R"({"objects": [{"name": "A", "components": [{"creator": "TestComponent", "fields": {"value": 1, "count": 1.5, "label": "", "flag": true}}]}]})", "field \"count\" is not a 32-bit integer"},
         {R"({"level": []})", "L.json: unknown key \"level\""},
+        {R"({"objects": [{"name": "Ball", "components": [{"creator": "PhysicsComponent", "fields": {"mass": 0, "shape": "CollisionSphere", "values": [5]}}]}]})",
+         "Ball/PhysicsComponent: the shape \"CollisionSphere\" never collides"},
     };
     for (const Case& c : cases)
         EXPECT_NE(build(c.source).find(c.fragment), std::string::npos) << c.source << "\n-> " << build(c.source);

@@ -4,7 +4,8 @@
 //   "mass"        number; 0 or less makes a kinematic body
 //   "rotations"   up to three [axis x, axis y, axis z, angle in radians], applied in order; missing ones are none
 //   "coefficient" number, default 0.3 (stored by the game, read by nothing)
-//   "shape"       one of the shape names below; left out, the body has no shape
+//   "shape"       one of the shape names below ("CollisionSphere" is refused: it would never
+//                 collide); left out, the body has no shape
 //   "values"      the shape's numbers, as many as its row says
 //   "size"        instead of "values", for "ExtentsDefinedBox" and "WedgeCollision": the shape's
 //                 full size [x, y, z] in level units, written as the values that give it
@@ -148,6 +149,11 @@ namespace Builder
             const ShapeRow* row = FindShape(name);
             if (!row)
                 throw BuildError(where, "unknown shape \"" + name + "\"");
+            // The game files a sphere of a body as an environment shape, and environment shapes
+            // only collide by their faces, which a sphere has none of: it would never be touched.
+            if (name == "CollisionSphere")
+                throw BuildError(where, "the shape \"CollisionSphere\" never collides (an environment sphere has no "
+                                        "faces); use a box, or \"TriggerSphere\" for a trigger");
             const std::vector<float> values =
                 f.contains("size") ? ValuesOfSize(f, name, where)
                                    : (f.contains("values") ? Numbers(f.at("values"), where + ".values") : std::vector<float>());
