@@ -132,7 +132,7 @@ TEST_F(PrototypeCourse, AScriptedRunnerReachesTheGoalInTimeWithoutDying)
     const float limit = Player()->m_timeLimit;
     Stand(60);
     ASSERT_TRUE(Grounded()) << "the player lands on the start street";
-    EXPECT_NEAR(Y(), 29.66f, 0.1f);
+    EXPECT_NEAR(Y(), 24.05f, 0.1f);
 
     // A. The start street to the crossing (stopping short of the first lane), then between the
     // cars of both lanes.

@@ -44,12 +44,12 @@ TEST(PrototypeLevel, BodiesFallAndLandWhilePlayRuns)
         landedFrames = resting ? landedFrames + 1 : 0;
     }
     // The start street's top is at y = 20; the crate's box reaches 20 below its centre, the
-    // player's 10.
+    // player's 4.2.
     EXPECT_GT(landedFrames, 0);
     EXPECT_NEAR(crate->m_position.y, 40.0f, 2.0f);
     if (player)
     {
-        EXPECT_NEAR(player->m_position.y, 30.0f, 1.5f);
+        EXPECT_NEAR(player->m_position.y, 24.0f, 1.5f);
     }
 
     engine->Shutdown();

@@ -54,7 +54,7 @@ TEST(ContentLevel, PrototypeLoadsThroughTheEngineAndFactory)
     EXPECT_EQ(built, level.objects.size());
 
     // Play: the player falls onto the start street and stands there (on the street's top at
-    // y = 20, its box 10 below its centre and a little sunk in).
+    // y = 20, its box 4.2 below its centre and a little sunk in).
     Engine::Object* player = factory->GetObject(Engine::Hash("Player"));
     ASSERT_NE(player, nullptr);
     const float startY = player->m_position.y;
@@ -67,7 +67,7 @@ TEST(ContentLevel, PrototypeLoadsThroughTheEngineAndFactory)
         resting = (fell && player->m_velocity.y > -0.01f && player->m_velocity.y < 0.01f && !player->m_airborne) ? resting + 1 : 0;
     }
     EXPECT_EQ(resting, 10) << "the player comes to rest on the ground";
-    EXPECT_NEAR(player->m_position.y, 29.66f, 0.1f);
+    EXPECT_NEAR(player->m_position.y, 24.05f, 0.1f);
     Engine::Send<Engine::TimerEvent>(); // paused again for what follows
 
     // A restart request goes through the event manager and the next frame's factory update.
