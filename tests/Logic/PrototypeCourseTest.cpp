@@ -13,6 +13,7 @@
 #include "Logic/FallingPlatform.h"
 #include "Logic/PlayerComponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -44,8 +45,19 @@ namespace
             last = now;
             grinded = grinded || Player()->m_state == AgentState::Grinding;
             rode = rode || Player()->m_state == AgentState::WallRiding;
-            for (const char* name : {"Platform_Fall1", "Platform_Fall2", "Platform_Fall3"})
-                shaken += Behaviour<Logic::FallingPlatform>(name)->m_state == AgentState::Shake ? 1 : 0;
+            for (int k = 0; k < 3; ++k)
+            {
+                const Logic::FallingPlatform* platform = Behaviour<Logic::FallingPlatform>(kPlatforms[k]);
+                const D3DXVECTOR3 at = Find(kPlatforms[k])->m_position, home = platform->m_home;
+                shaken += platform->m_state == AgentState::Shake ? 1 : 0;
+                fell[k] = fell[k] || platform->m_state == AgentState::Moving;
+                if (!fell[k])
+                {
+                    const D3DXVECTOR3 away = at - home;
+                    drift[k] = std::max(drift[k], D3DXVec3Length(&away));
+                }
+                lowest[k] = std::min(lowest[k], at.y);
+            }
         }
 
         bool Grounded() const { return Player()->m_groundContacts > 0; }
@@ -123,6 +135,11 @@ namespace
         bool grinded = false;
         bool rode = false;
         int shaken = 0; // platform frames spent shaking
+        // Per falling platform: how far it strayed from home before it fell, and its lowest height.
+        static constexpr const char* kPlatforms[3] = {"Platform_Fall1", "Platform_Fall2", "Platform_Fall3"};
+        bool fell[3] = {false, false, false};
+        float drift[3] = {0, 0, 0};
+        float lowest[3] = {1e9f, 1e9f, 1e9f};
     };
 }
 
@@ -133,6 +150,8 @@ TEST_F(PrototypeCourse, AScriptedRunnerReachesTheGoalInTimeWithoutDying)
     Stand(60);
     ASSERT_TRUE(Grounded()) << "the player lands on the start street";
     EXPECT_NEAR(Y(), 24.05f, 0.1f);
+    ASSERT_FALSE(fakes.audio.volumes.empty());
+    EXPECT_EQ(fakes.audio.volumes.back(), 0.1f) << "the rooftop wind is quiet while the runner stands";
 
     // A. The start street to the crossing (stopping short of the first lane), then between the
     // cars of both lanes.
@@ -152,6 +171,14 @@ TEST_F(PrototypeCourse, AScriptedRunnerReachesTheGoalInTimeWithoutDying)
     ASSERT_TRUE(RunTo(0, -2560, 600, JumpBetween(-2355, -2370), 20));
     ASSERT_EQ(deaths, 0) << "roofs and platforms";
     EXPECT_GT(shaken, 0) << "the platforms shake under the runner";
+    // Their bob and shake steps lie within their arrival distance, so they hold still under the
+    // runner (a visible bob would throw it, a visible shake fly off); then they drop into the acid.
+    const float acidTop = Find("Acid_Canal")->m_position.y + 20.0f;
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_LT(drift[k], 0.5f) << kPlatforms[k] << " moved before it fell";
+        EXPECT_LT(lowest[k], acidTop) << kPlatforms[k] << " did not drop into the acid";
+    }
 
     // Onto the rail from roof C: it grinds across the gap to roof D.
     ASSERT_TRUE(RunTo(0, -3250, 900, JumpBetween(-2690, -2720)));
@@ -172,6 +199,13 @@ TEST_F(PrototypeCourse, AScriptedRunnerReachesTheGoalInTimeWithoutDying)
     ASSERT_TRUE(RunTo(-170, -4500, 900, nullptr, 20));
     ASSERT_TRUE(RunTo(0, -4560, 900, nullptr, 20));
     ASSERT_EQ(deaths, 0) << "the guard";
+    // Behind the runner, two platforms have come back home; the last one stays in the acid.
+    for (const char* name : {"Platform_Fall1", "Platform_Fall2"})
+    {
+        const D3DXVECTOR3 away = Find(name)->m_position - Behaviour<Logic::FallingPlatform>(name)->m_home;
+        EXPECT_LT(D3DXVec3Length(&away), 2.0f) << name << " is not back home";
+    }
+    EXPECT_LT(Find("Platform_Fall3")->m_position.y, acidTop) << "the last platform stays down";
 
     // C. The sewer: the west walkway, over the water to the east one before the second crates,
     // back west before the third, out up the ramp.
@@ -198,6 +232,9 @@ TEST_F(PrototypeCourse, AScriptedRunnerReachesTheGoalInTimeWithoutDying)
 
     // The limit leaves room for a player slower than the script: at least half as much again.
     std::printf("The scripted run took %.1f s of the level's %.0f s.\n", Seconds(), limit);
+    // The rooftop wind follows the runner's speed: quiet on foot, loud on the rail and the wall.
+    ASSERT_FALSE(fakes.audio.volumes.empty());
+    EXPECT_GT(*std::max_element(fakes.audio.volumes.begin(), fakes.audio.volumes.end()), 0.3f);
     EXPECT_LT(Seconds() * 1.5f, limit);
     EXPECT_GT(Player()->m_timeLimit - Player()->m_elapsed, 0.0f);
 }

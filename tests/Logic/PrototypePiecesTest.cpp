@@ -1,7 +1,7 @@
 // The Prototype course's pieces as a player meets them, through physics and game logic: every
 // behaviour and each of its ways of working is in the shipped level; the lifts carry the player
-// up, the switches answer its steps, the rooftop wind follows its speed; a jump at roof E that
-// misses the ride wall ends before the gap and comes back on roof D.
+// up, the switches answer its steps; a jump at roof E that misses the ride wall ends before the
+// gap and comes back on roof D. (The course runner meets the wind that follows its speed.)
 
 #include "BehaviourFixture.h"
 #include "PhysicsFixture.h"
@@ -158,16 +158,6 @@ TEST_F(PrototypePieces, TheSwitchesAnswerThePlayersSteps)
     EXPECT_TRUE(lights.darken.back());
     visit("Switch_SewerLight", -102.0f);
     EXPECT_FALSE(lights.darken.back());
-}
-
-TEST_F(PrototypePieces, TheRooftopWindFollowsThePlayersSpeed)
-{
-    Frames(30); // standing still: the quietest
-    ASSERT_FALSE(fakes.audio.volumes.empty());
-    EXPECT_EQ(fakes.audio.volumes.back(), 0.1f);
-    // A long fall is fast: the wind grows loud.
-    PlaceAt(Above("Wind_Roofs", 1000.0f), 210);
-    EXPECT_GT(*std::max_element(fakes.audio.volumes.begin(), fakes.audio.volumes.end()), 0.5f);
 }
 
 // Jumps at roof E's face from roof D away from the ride wall, from several run-ups: none gets on,
