@@ -70,18 +70,29 @@ TEST(HeroFraming, TheWholeFigureStandsAThirdOfTheWindowHigh)
     const int width = screen.WindowRect().width, height = screen.WindowRect().height;
 
     // Keys skip the logos to the main menu; its Start button ("Root/Start", at 0.5, 0.435 of the
-    // window) plays the level. Until the level shows, the middle of the window holds no suit. The
-    // pointer goes back to the middle, where play keeps it, so that it does not turn the camera.
-    int top = -1, bottom = -1;
+    // window) plays the level, and then the time text (made in code at 0.791, 0.0176 of the
+    // window, 0.188 x 0.0934 big) runs. The pointer goes back to the middle, where play keeps it,
+    // so that it does not turn the camera.
+    const GameTest::Rect timeText = GameTest::Fraction(width, height, 0.791f, 0.0176f, 0.979f, 0.111f);
+    GameTest::Frame before = shot();
+    int running = 0; // checks in a row that saw the time run
     ASSERT_TRUE(until([&] {
-        screen.TapKey("Return");
-        screen.Click(width / 2, int(0.435f * float(height)));
-        screen.MovePointer(width / 2, height / 2);
-        const GameTest::Frame frame = shot();
-        FigureRows(frame, top, bottom);
-        return top >= 0;
-    }, 240s)) << "the hero never came into view\n" << game.Output();
+        if (running == 0)
+        {
+            screen.TapKey("Return");
+            screen.Click(width / 2, int(0.435f * float(height)));
+            screen.MovePointer(width / 2, height / 2);
+        }
+        std::this_thread::sleep_for(500ms);
+        GameTest::Frame now = shot();
+        const bool runs = !now.Empty() && !before.Empty() && now.CountDifferent(before, timeText) > 0 &&
+                          now.Mean(timeText).r < 60; // the text's black box, not a menu picture
+        running = runs ? running + 1 : 0;
+        before = std::move(now);
+        return running >= 3;
+    }, 240s)) << "the level never started\n" << game.Output();
 
+    int top = -1, bottom = -1;
     // The hero falls onto the street first: wait until its rows hold still over a few shots
     // (within a hundredth of the height: the idle clip breathes).
     int steady = 0, lastTop = top, lastBottom = bottom;
