@@ -46,9 +46,9 @@ namespace
 
 TEST(HeroFraming, TheWholeFigureStandsAThirdOfTheWindowHigh)
 {
-    GameTest::VirtualDisplay display(1920, 1080); // the game's window: 1280 x 720
+    GameTest::VirtualDisplay display(1920, 1080); // the game's plain window: 1280 x 720
     ASSERT_FALSE(display.Name().empty()) << display.Error();
-    GameTest::GameProcess game(THISTLEWICK_GAME_EXE, {"DISPLAY=" + display.Name(), "THISTLEWICK_HEADLESS=1",
+    GameTest::GameProcess game(THISTLEWICK_GAME_EXE, {"DISPLAY=" + display.Name(), "THISTLEWICK_HEADLESS=1", "THISTLEWICK_WINDOWED=1",
                                                       "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(game.Started());
     GameTest::ScreenDriver screen(display.Name());
