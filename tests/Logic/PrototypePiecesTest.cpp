@@ -23,6 +23,7 @@
 #include "Logic/TrafficController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -195,3 +196,27 @@ TEST_F(PrototypePieces, OnlyTheRideWallLeadsOntoRoofE)
         EXPECT_FALSE(Behaviour<Logic::CheckPoint>("Checkpoint_RoofEnd")->m_reached);
     }
 }
+
+// Wherever the player leaves the course (behind the buildings, past the acid's end, beyond the
+// start and the plaza), it falls onto the lethal floor under the level and comes back at the
+// last checkpoint in less than three and a half seconds.
+TEST_F(PrototypePieces, EveryFallOffTheCourseEndsSoon)
+{
+    PlaceAt(Above("Checkpoint_Start", 0.0f), 5);
+    ASSERT_TRUE(Behaviour<Logic::CheckPoint>("Checkpoint_Start")->m_reached);
+    const D3DXVECTOR3 checkpoint = Find("Checkpoint_Start")->m_position;
+    const D3DXVECTOR3 drops[] = {{-700, 100, -2000}, {-1000, 100, -5000}, {1600, 60, -500}, {0, 60, 700}, {0, 60, -6700}};
+    for (const D3DXVECTOR3& drop : drops)
+    {
+        PlaceAt(drop, 0);
+        float lowest = drop.y;
+        const bool back = Until([&] {
+            lowest = std::min(lowest, Y());
+            const D3DXVECTOR3 away = PlayerObject().m_position - checkpoint;
+            return std::fabs(away.x) < 1.0f && std::fabs(away.z) < 1.0f;
+        }, 200);
+        EXPECT_TRUE(back) << "dropped at " << drop.x << ", " << drop.z << ": still falling at " << Y();
+        EXPECT_GT(lowest, -200.0f) << "dropped at " << drop.x << ", " << drop.z;
+    }
+}
+
