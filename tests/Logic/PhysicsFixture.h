@@ -6,6 +6,7 @@
 
 #include "Engine/Globals.h"
 
+#include <functional>
 #include <memory>
 
 namespace LogicTest
@@ -37,6 +38,18 @@ namespace LogicTest
                 physics->Update(kDt);
                 this->logic->Update(kDt);
             }
+        }
+
+        // Runs frames until the condition holds, at most `limit`; whether it came to hold.
+        bool Until(const std::function<bool()>& condition, int limit)
+        {
+            for (int i = 0; i < limit; ++i)
+            {
+                Frames(1);
+                if (condition())
+                    return true;
+            }
+            return false;
         }
 
         std::unique_ptr<Physics::System> physics;

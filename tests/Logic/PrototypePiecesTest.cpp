@@ -54,17 +54,6 @@ namespace
             return D3DXVECTOR3(at.x, at.y + height, at.z);
         }
 
-        bool Until(const std::function<bool()>& condition, int limit)
-        {
-            for (int i = 0; i < limit; ++i)
-            {
-                Frames(1);
-                if (condition())
-                    return true;
-            }
-            return false;
-        }
-
         float Y() const { return PlayerObject().m_position.y; }
 
         // Each kind of behaviour in the level and, where a kind works in more than one way, which.

@@ -25,18 +25,6 @@ namespace
             PlayerObject().m_velocity = D3DXVECTOR3(0, 0, 0);
             Frames(frames);
         }
-
-        // Runs frames until the condition holds, at most `limit`; whether it came to hold.
-        bool Until(const std::function<bool()>& condition, int limit)
-        {
-            for (int i = 0; i < limit; ++i)
-            {
-                Frames(1);
-                if (condition())
-                    return true;
-            }
-            return false;
-        }
     };
 }
 
