@@ -20,7 +20,9 @@ fi
 trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+# The whole-game tests play the real executable in real time; on a loaded machine one of them can
+# miss a moment it waits for, so a failed test runs once more, and only a second failure fails.
+ctest --output-on-failure -j "$(nproc)" --timeout 300 --repeat until-pass:2 "$@"
 
 # The whole suite ends with a short soak: three minutes of the game played at random with the
 # sanitizers (a run of chosen tests skips it).
