@@ -74,6 +74,50 @@ TEST(RibbonEmitter, StripHasConstantWidthAndFadesToTheOldest)
     EXPECT_EQ(strip[22].fade, 0.0f); // the oldest point of a full ring
 }
 
+// The renderer crosses each trail with up x the player's right axis, which is the way the
+// player faces and runs. Running forward the strip therefore stands upright, full width; moving
+// exactly along that side vector (a straight strafe on flat ground) leaves it no width at all.
+TEST(RibbonEmitter, StripStandsAcrossTheTravelAndTheRenderersSideVector)
+{
+    struct Case
+    {
+        const char* what;
+        D3DXVECTOR3 facing, step, across; // across: the unit direction from a point to its side-0 vertex
+        float width;
+    };
+    const Case cases[] = {
+        {"running along +x", {1, 0, 0}, {0.3f, 0, 0}, {0, 1, 0}, 0.6f},
+        {"running along -z", {0, 0, -1}, {0, 0, -0.3f}, {0, 1, 0}, 0.6f},
+        {"falling", {1, 0, 0}, {0, -0.3f, 0}, {1, 0, 0}, 0.6f},
+        {"strafing", {1, 0, 0}, {0, 0, 0.3f}, {0, 0, 0}, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RibbonEmitter e = MakeEmitter();
+        for (int i = 0; i < 5; ++i)
+            e.AddPoint(c.step * float(i));
+        ASSERT_EQ(e.LiveCount(), 5u);
+        const D3DXVECTOR3 up(0, 1, 0);
+        D3DXVECTOR3 side;
+        D3DXVec3Cross(&side, &up, &c.facing);
+        RibbonVertex strip[2 * RibbonEmitter::Capacity];
+        e.BuildStrip(strip, side);
+        for (uint32_t i = 0; i < 5; ++i)
+        {
+            const RibbonVertex& a = strip[2 * i];
+            const RibbonVertex& b = strip[2 * i + 1];
+            const D3DXVECTOR3 point = e.m_ring[4 - i]; // newest first
+            EXPECT_NEAR(a.x - b.x, c.across.x * c.width, 1e-5f) << i;
+            EXPECT_NEAR(a.y - b.y, c.across.y * c.width, 1e-5f) << i;
+            EXPECT_NEAR(a.z - b.z, c.across.z * c.width, 1e-5f) << i;
+            EXPECT_NEAR(0.5f * (a.x + b.x), point.x, 1e-5f) << i;
+            EXPECT_NEAR(0.5f * (a.y + b.y), point.y, 1e-5f) << i;
+            EXPECT_NEAR(0.5f * (a.z + b.z), point.z, 1e-5f) << i;
+        }
+    }
+}
+
 TEST(RibbonEmitter, AnEmitterThatWasNeverSetUpIgnoresPoints)
 {
     RibbonEmitter e;

@@ -284,26 +284,138 @@ TEST_F(RendererFixture, ResizeWaitsForTheNextFrameAndTakesTheLastRequest)
     EXPECT_EQ(m_renderer->FrameLights()->Volume()->GetFVF(), DWORD(D3DFVF_XYZ | D3DFVF_NORMAL));
 }
 
+namespace
+{
+    // The pixels whose centres a trail's strip covers, seen through a view and projection, in a
+    // back buffer of the given size (row 0 on top).
+    std::vector<bool> StripCover(const RibbonEmitter& trail, const D3DXVECTOR3& side, const D3DXMATRIX& viewProj,
+                                 UINT width, UINT height)
+    {
+        RibbonVertex strip[2 * RibbonEmitter::Capacity];
+        trail.BuildStrip(strip, side);
+        const uint32_t count = 2 * trail.LiveCount();
+        std::vector<std::array<float, 2>> screen(count);
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            const D3DXVECTOR3 p(strip[k].x, strip[k].y, strip[k].z);
+            D3DXVECTOR4 clip;
+            D3DXVec3Transform(&clip, &p, &viewProj);
+            screen[k] = {(clip.x / clip.w + 1) * 0.5f * float(width), (1 - clip.y / clip.w) * 0.5f * float(height)};
+        }
+        std::vector<bool> cover(size_t(width) * height, false);
+        for (uint32_t k = 0; k + 2 < count; ++k)
+        {
+            const auto &a = screen[k], &b = screen[k + 1], &c = screen[k + 2];
+            auto edge = [](const std::array<float, 2>& p, const std::array<float, 2>& q, float x, float y) {
+                return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0]);
+            };
+            for (UINT y = 0; y < height; ++y)
+                for (UINT x = 0; x < width; ++x)
+                {
+                    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+                    const float e0 = edge(a, b, px, py), e1 = edge(b, c, px, py), e2 = edge(c, a, px, py);
+                    if ((e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0))
+                        cover[size_t(y) * width + x] = true;
+                }
+        }
+        return cover;
+    }
+
+    float ColourDistance(const Platform::Pixels& a, const Platform::Pixels& b, UINT x, UINT y)
+    {
+        const float *p = a.At(x, y), *q = b.At(x, y);
+        return std::fabs(p[0] - q[0]) + std::fabs(p[1] - q[1]) + std::fabs(p[2] - q[2]);
+    }
+}
+
 TEST_F(RendererFixture, PlayerLeavesTwoRibbonsAndDrawsItsSelectedRecord)
 {
     const json player{{"name", "player"},
                       {"models", json::array({json{{"file", "neon_idle.bin"}}, json{{"file", "neon_run.bin"}}})}};
     Model* model = AddModel("Player", player, D3DXVECTOR3(0, 0, 0));
-    model->GetOwner()->m_hasInput = true;
-    model->GetOwner()->m_right = D3DXVECTOR3(0, 0, -1);
+    Engine::Object* owner = model->GetOwner();
+    owner->m_hasInput = true;
     m_renderer->SetPlayerModel(0); // record 1, running
+    // Running fast along its facing (the player's right axis, +x), so the trails reach well
+    // behind the body.
     LookAt(D3DXVECTOR3(0, 1, 0), 4);
     for (int i = 0; i < 30; ++i)
     {
-        model->GetOwner()->m_position.x = 0.05f * float(i);
+        owner->m_position.x = 0.5f * float(i);
         m_renderer->Update(0.016f);
     }
     EXPECT_EQ(model->m_currentData, 1);
-    EXPECT_GE(m_renderer->Ribbon(0).LiveCount(), 2u);
-    EXPECT_GE(m_renderer->Ribbon(1).LiveCount(), 2u);
+    ASSERT_GE(m_renderer->Ribbon(0).LiveCount(), 2u);
+    ASSERT_GE(m_renderer->Ribbon(1).LiveCount(), 2u);
+    // Trail 0 follows the right foot, trail 1 the left: the newest point is the foot's place.
+    const Skeleton* skeleton = model->m_modelData[1]->m_controller->GetSkeleton();
+    ASSERT_NE(skeleton, nullptr);
+    for (const auto& [i, foot] : {std::pair{0, skeleton->m_rightFoot}, std::pair{1, skeleton->m_leftFoot}})
+    {
+        D3DXVECTOR3 placed;
+        D3DXVec3TransformCoord(&placed, &foot, &model->m_lastRotation);
+        placed += owner->m_position;
+        const RibbonEmitter& trail = m_renderer->Ribbon(i);
+        const D3DXVECTOR3 newest = trail.m_ring[(trail.m_head - 1) % trail.m_capacity];
+        const D3DXVECTOR3 gap = newest - placed;
+        EXPECT_LT(D3DXVec3Length(&gap), 1e-3f) << "trail " << i;
+    }
 
-    const Platform::Pixels pixels = BackBuffer();
-    ASSERT_EQ(pixels.width, 160u);
+    // Still frames (dt 0: the pose holds) from one camera above and beside the trails, with
+    // both, either and neither trail; an emptied trail gets one point back in the frame, too few
+    // to draw.
+    const RibbonEmitter kept[2] = {m_renderer->Ribbon(0), m_renderer->Ribbon(1)};
+    D3DXVECTOR3 middle(0, 0, 0);
+    for (const RibbonEmitter& trail : kept)
+        for (uint32_t k = trail.m_tail; k < trail.m_head; ++k)
+            middle += trail.m_ring[k % trail.m_capacity] * (0.5f / float(trail.LiveCount()));
+    LookAt(middle, 5);
+    Camera* camera = m_cameras->GetDefaultCamera();
+    camera->m_pitch = 0.9f;
+    m_cameras->Update(0);
+    auto frame = [&](bool right, bool left) {
+        for (int i = 0; i < 2; ++i)
+            m_renderer->Ribbon(i) = kept[i];
+        if (!right)
+            m_renderer->Ribbon(0).m_head = m_renderer->Ribbon(0).m_tail;
+        if (!left)
+            m_renderer->Ribbon(1).m_head = m_renderer->Ribbon(1).m_tail;
+        m_renderer->Update(0.0f);
+        return BackBuffer();
+    };
+    const Platform::Pixels both = frame(true, true), neither = frame(false, false);
+    const Platform::Pixels without[2] = {frame(false, true), frame(true, false)};
+    ASSERT_EQ(both.width, 160u);
+
+    // Where each strip lies on screen, by the trail's own points and the frame's side vector
+    // (up x the player's right axis); pixels both strips cover belong to neither.
+    const D3DXMATRIX viewProj = camera->m_view * camera->GetProjection();
+    const D3DXVECTOR3 side(owner->m_right.z, 0, -owner->m_right.x);
+    const std::vector<bool> cover[2] = {StripCover(kept[0], side, viewProj, both.width, both.height),
+                                        StripCover(kept[1], side, viewProj, both.width, both.height)};
+    // The share of a trail's own pixels that differ between two frames by a clear step (the glow
+    // around a trail is fainter).
+    auto changedShare = [&](int trail, const Platform::Pixels& a, const Platform::Pixels& b) {
+        int own = 0, changed = 0;
+        for (UINT y = 0; y < both.height; ++y)
+            for (UINT x = 0; x < both.width; ++x)
+            {
+                const size_t at = size_t(y) * both.width + x;
+                if (!cover[trail][at] || cover[1 - trail][at])
+                    continue;
+                ++own;
+                changed += ColourDistance(a, b, x, y) > 0.3f;
+            }
+        EXPECT_GT(own, 100) << "the camera does not see trail " << trail << " apart from the other";
+        return own ? float(changed) / float(own) : 0.0f;
+    };
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i == 0 ? "right foot's trail" : "left foot's trail");
+        EXPECT_GT(changedShare(i, both, neither), 0.6f) << "the trail is not drawn where its points lie";
+        EXPECT_LT(changedShare(i, without[i], neither), 0.05f) << "emptied, the trail still shows";
+        EXPECT_LT(changedShare(1 - i, without[i], both), 0.05f) << "emptying one trail changed the other";
+    }
 }
 
 TEST_F(RendererFixture, AComponentWithoutModelDataOrWithABadIndexDrawsNothing)
