@@ -12,6 +12,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -33,6 +34,41 @@ namespace UITest
                 for (size_t i = 0; i < pixels.size(); i += 4)
                     sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3.0;
                 return sum / (pixels.size() / 4);
+            }
+            // Mean brightness inside a rectangle in GUI pixels, 0 to 255.
+            double Brightness(const CEGUI::Rectf& r) const
+            {
+                double sum = 0;
+                int count = 0;
+                for (int y = std::max(0, int(r.top())); y < std::min(height, int(r.bottom())); ++y)
+                    for (int x = std::max(0, int(r.left())); x < std::min(width, int(r.right())); ++x, ++count)
+                        sum += (At(x, y)[0] + At(x, y)[1] + At(x, y)[2]) / 3.0;
+                return count ? sum / count : 0.0;
+            }
+            // Mean difference from another picture inside a rectangle, 0 to 255.
+            double Difference(const Shot& other, const CEGUI::Rectf& r) const
+            {
+                double sum = 0;
+                int count = 0;
+                for (int y = std::max(0, int(r.top())); y < std::min(height, int(r.bottom())); ++y)
+                    for (int x = std::max(0, int(r.left())); x < std::min(width, int(r.right())); ++x, ++count)
+                        for (int c = 0; c < 3; ++c)
+                            sum += std::abs(At(x, y)[c] - other.At(x, y)[c]) / 3.0;
+                return count ? sum / count : 0.0;
+            }
+            // The share of the pixels outside a rectangle that are drawn at all (not the cleared black).
+            double DrawnOutside(const CEGUI::Rectf& r) const
+            {
+                int drawn = 0, count = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                    {
+                        if (r.isPointInRect(CEGUI::Vector2f(float(x), float(y))))
+                            continue;
+                        ++count;
+                        drawn += At(x, y)[0] + At(x, y)[1] + At(x, y)[2] > 30;
+                    }
+                return count ? double(drawn) / count : 0.0;
             }
         };
     }
@@ -111,17 +147,25 @@ namespace UITest
         ASSERT_TRUE(Showing(ScreenId::MainMenu));
         const Shot menu = Draw("mainmenu");
         EXPECT_GT(menu.Brightness(), 10.0);
-        // The Start button's face is drawn over the background in the button's middle.
-        MoveMouseTo("Root/Start");
+        // The Start button's dark face is drawn over the background picture beside it.
+        const CEGUI::Rectf start = Find("Root/Start")->getUnclippedOuterRect().get();
+        const CEGUI::Rectf besideStart(start.left() - start.getWidth() - 10, start.top(), start.left() - 10, start.bottom());
+        EXPECT_LT(menu.Brightness(start), menu.Brightness(besideStart) - 5.0) << "no button face";
 
         Click("Root/Exit");
         Frame();
-        Draw("mainmenu-confirm");
+        const Shot confirm = Draw("mainmenu-confirm");
+        const CEGUI::Rectf question = Find("Root/Confirm")->getUnclippedOuterRect().get();
+        EXPECT_GT(confirm.Difference(menu, question), 15.0) << "the confirmation is not drawn over the menu";
         Click("Root/Confirm/No");
 
         Click("Root/Settings");
         Frame();
-        Draw("settings");
+        const Shot settings = Draw("settings");
+        const CEGUI::Rectf settingsWindow = Find("Root/Settings")->getUnclippedOuterRect().get();
+        // Settings draws its window over the world and nothing around it.
+        EXPECT_GT(settings.Brightness(settingsWindow), 10.0) << "the settings window";
+        EXPECT_LT(settings.DrawnOutside(settingsWindow), 0.01) << "settings covered the world around its window";
         Click("Root/Settings/Return");
         Frame();
         Click("Root/Help");
@@ -136,7 +180,11 @@ namespace UITest
         const Shot game = Draw("game");
         EXPECT_LT(game.Brightness(), menu.Brightness()) << "play shows the world, not a picture: only the time text";
         Engine::Send<Engine::PauseEvent>();
-        Draw("pause");
+        const Shot pause = Draw("pause");
+        const CEGUI::Rectf pauseWindow = Find("Root/Pause")->getUnclippedOuterRect().get();
+        // The pause menu's window over the play screen, which shows around it as before.
+        EXPECT_GT(pause.Brightness(pauseWindow), game.Brightness(pauseWindow) + 10.0) << "the pause menu";
+        EXPECT_LE(pause.DrawnOutside(pauseWindow), game.DrawnOutside(pauseWindow) + 0.005) << "the pause menu covered the world";
         Click("Root/Pause/Credits");
         Frame();
         for (int i = 0; i < 200; ++i)
