@@ -28,7 +28,10 @@ namespace Particles
         DrawBuffer& b = GetDrawBuffer();
         if (b.bytesUsed + size > b.capacity)
         {
-            CF_ASSERT_AT(NULL && "haven't done this yet, and don't really need it at the moment", "ParticleSystem", 149);
+            // An assertion that always fails, reported with its text as written (NULL converted to
+            // a condition is what clang warns of).
+            Platform::ReportAssertion("NULL && \"haven't done this yet, and don't really need it at the moment\"",
+                                      "ParticleSystem", 149);
             UnlockVertices();
             if (ParticleSystem* drawing = Shared().drawingSystem; drawing && b.bytesPerParticle)
                 drawing->Draw(static_cast<int>(b.bytesUsed / b.bytesPerParticle));
