@@ -4,8 +4,11 @@
 
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <new>
 
 namespace
@@ -24,18 +27,77 @@ namespace
     constexpr uint64_t kMostDeflateGrowth = 1032;
     constexpr uint16_t kStored = 0;
     constexpr uint16_t kDeflated = 8;
+
+    // minizip's file functions over an archive held in memory (the opaque pointer is ZipReader's
+    // Memory, passed as a void* to keep minizip's types out of the header).
+    template <typename Memory>
+    struct MemoryFunctions
+    {
+        static voidpf Open(voidpf opaque, const void*, int) { return opaque; }
+        static uLong Read(voidpf, voidpf stream, void* buffer, uLong size)
+        {
+            auto& memory = *static_cast<Memory*>(stream);
+            const uint64_t left = memory.at < memory.bytes.size() ? memory.bytes.size() - memory.at : 0;
+            const uLong count = uLong(std::min<uint64_t>(size, left));
+            if (count)
+                std::memcpy(buffer, memory.bytes.data() + memory.at, count);
+            memory.at += count;
+            return count;
+        }
+        static uLong Write(voidpf, voidpf, const void*, uLong) { return 0; }
+        static ZPOS64_T Tell(voidpf, voidpf stream) { return static_cast<Memory*>(stream)->at; }
+        static long Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+        {
+            auto& memory = *static_cast<Memory*>(stream);
+            uint64_t base = 0;
+            if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+                base = memory.at;
+            else if (origin == ZLIB_FILEFUNC_SEEK_END)
+                base = memory.bytes.size();
+            else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+                return -1;
+            memory.at = base + offset;
+            return 0;
+        }
+        static int Close(voidpf, voidpf) { return 0; }
+        static int Error(voidpf, voidpf) { return 0; }
+
+        static zlib_filefunc64_def Over(Memory& memory)
+        {
+            return {&Open, &Read, &Write, &Tell, &Seek, &Close, &Error, &memory};
+        }
+    };
+
+    bool ReadWhole(const std::string& path, uint64_t bytes, std::vector<unsigned char>& out)
+    {
+        std::ifstream in(path, std::ios::binary);
+        out.resize(size_t(bytes));
+        return in && in.read(reinterpret_cast<char*>(out.data()), std::streamsize(bytes)) && uint64_t(in.gcount()) == bytes;
+    }
 }
 
 bool ZipReader::Open(const std::string& path)
 {
     Close();
     m_path = Platform::ResolvePath(path);
-    m_archive = unzOpen64(m_path.c_str());
-    if (!m_archive)
-        return false;
     std::error_code unknown;
     const auto bytes = std::filesystem::file_size(m_path, unknown);
     m_archiveBytes = unknown ? 0 : uint64_t(bytes);
+    if (!unknown && m_archiveBytes <= MaxInMemoryBytes && ReadWhole(m_path, m_archiveBytes, m_memory.bytes))
+    {
+        zlib_filefunc64_def functions = MemoryFunctions<Memory>::Over(m_memory);
+        m_archive = unzOpen2_64(m_path.c_str(), &functions);
+    }
+    else
+    {
+        m_memory = Memory{};
+        m_archive = unzOpen64(m_path.c_str());
+    }
+    if (!m_archive)
+    {
+        m_memory = Memory{};
+        return false;
+    }
 
     // The directory is walked once here, so that each lookup is one seek instead of a scan.
     std::vector<char> name;
@@ -68,6 +130,7 @@ void ZipReader::Close()
     unzCloseCurrentFile(m_archive);
     unzClose(m_archive);
     m_archive = nullptr;
+    m_memory = Memory{};
 }
 
 std::vector<std::string> ZipReader::EntryNames() const

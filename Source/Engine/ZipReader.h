@@ -10,6 +10,9 @@
 // within the archive, its unpacked size must be one that those bytes can give, and no entry may
 // unpack to more than MaxEntryBytes (a level object's record is a few kilobytes). An entry
 // over a bound is refused with a line naming the archive, the entry and the size.
+//
+// An archive of up to MaxInMemoryBytes is read whole when it opens and minizip reads it from
+// memory: its many small seeks and reads of each header would otherwise each be a system call.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +29,7 @@ class ZipReader
 {
 public:
     static constexpr uint64_t MaxEntryBytes = uint64_t(16) << 20;
+    static constexpr uint64_t MaxInMemoryBytes = uint64_t(64) << 20;
 
     ZipReader() = default;
     ~ZipReader() { Close(); }
@@ -55,7 +59,15 @@ private:
     const Entry* Find(const std::string& name) const;
     void Refuse(const std::string& name, const std::string& why) const;
 
+    // The archive's bytes and minizip's place in them, when it is read from memory.
+    struct Memory
+    {
+        std::vector<unsigned char> bytes;
+        uint64_t at = 0;
+    };
+
     void* m_archive = nullptr;  // minizip's archive handle
+    Memory m_memory;
     std::string m_path;         // as resolved, for messages
     uint64_t m_archiveBytes = 0;
     uint64_t m_entrySize = 0;   // uncompressed size of the entry last read
