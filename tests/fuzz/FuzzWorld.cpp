@@ -20,12 +20,15 @@
 
 #include "Logic/GameLogic.h"
 
+#include "Particles/Firework.h"
 #include "Particles/ParticleManager.h"
 
 #include "Physics/PhysicsSystem.h"
 
 #include "Platform/Assert.h"
+#include "Platform/Random.h"
 
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -35,6 +38,16 @@ namespace Fuzz
     namespace
     {
         constexpr float kDt = 1.0f / 60.0f;
+
+        // The fireworks show is no input's doing: left to run across inputs it piles up rockets
+        // and bursts whose pools every unload clears, which costs more than the input itself.
+        void HoldFireworks()
+        {
+            for (Particles::FireworkBank& bank : Particles::FireworkBanks())
+                for (Particles::Firework& slot : bank)
+                    if (!slot.launched)
+                        slot.startCountdown = INT_MAX;
+        }
 
         // Keeps the graphics components as the renderer would list them; loads nothing.
         class ModelHolder : public Engine::ISystem
@@ -79,6 +92,7 @@ namespace Fuzz
                 particles = std::make_unique<Particles::ParticleManager>();
                 Engine::g_particleManager = particles.get();
                 particles->Initialize();
+                HoldFireworks();
 
                 logic = std::make_unique<Logic::GameLogic>();
                 Engine::g_gameLogic = logic.get();
@@ -137,6 +151,8 @@ namespace Fuzz
 
     void World::LoadEntry(const std::string& archivePath, const std::string& name)
     {
+        Platform::SeedRand(1); // the same input plays the same way
+        HoldFireworks();
         Engine::Factory& factory = Factory();
         factory.SetArchivePath(archivePath);
         factory.OpenArchive();
@@ -148,6 +164,8 @@ namespace Fuzz
 
     void World::LoadLevelFile(const std::string& name)
     {
+        Platform::SeedRand(1);
+        HoldFireworks();
         GetLevelInfo()->m_loadPending = true;
         LoadLevel(name, GetLevelInfo());
         Frames(3);
