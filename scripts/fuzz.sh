@@ -4,21 +4,25 @@
 #
 #   scripts/fuzz.sh build                      configures and builds build/fuzz (clang, ASan, UBSan)
 #   scripts/fuzz.sh seeds                      writes seed inputs from the builder's Resources/
-#   scripts/fuzz.sh run SECONDS [TARGET[:SECONDS]...]
-#                                              runs each target (all when none named) for SECONDS
+#   scripts/fuzz.sh run SECONDS [TARGET[:SECONDS[:RUNS]]...]
+#                                              runs each target (all when none named) for SECONDS,
+#                                              or until RUNS executions; a target named more than
+#                                              once runs on that many CPUs, sharing its corpus
 #   scripts/fuzz.sh keep [TARGET...]           merges each working corpus into tests/fuzz/corpus/
 #                                              (minimised, at most FUZZ_KEEP_KB, default 24, a target)
 #   scripts/fuzz.sh list                       names the targets
+#   scripts/fuzz.sh report [TARGET...]          sums each target's runs: executions, per second, wall
 #
 # Runs are pinned to the CPUs in FUZZ_CPUS (default 9-14), one target per CPU at a time. Each
 # target's working corpus is build/fuzz/corpus/<target> (seeded from tests/fuzz/corpus/<target>
-# and the builder's seeds); its log is build/fuzz/logs/<target>.log; what it finds lands in
+# and the builder's seeds); each run's log is build/fuzz/logs/<target>.<cpu>.<start>.log (report
+# sums them all: empty the folder to count afresh); what it finds lands in
 # build/fuzz/findings/<target>/. The timeout per input (FUZZ_TIMEOUT, 30 s) leaves room for a
 # shared machine that stalls: every input the fuzzer calls slow is replayed alone before it counts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
-fuzzer="$build/fuzz/thistlewick_fuzz"
+fuzzer=${FUZZ_BIN:-"$build/fuzz/thistlewick_fuzz"} # a copy keeps long runs apart from rebuilds
 cpus=${FUZZ_CPUS:-9-14}
 # The targets write their inputs as files: memory, not disk, keeps them fast.
 export TMPDIR=${TMPDIR:-/dev/shm}
@@ -120,10 +124,10 @@ run)
     mkdir -p "$build/logs"
     read -ra free <<<"$(cpu_list)"
     declare -A running=()
+    names=()
     for wanted_target in "${wanted[@]}"; do
-        target=${wanted_target%%:*}
-        time=$seconds
-        [[ $wanted_target == *:* ]] && time=${wanted_target#*:}
+        IFS=: read -r target time runs <<<"$wanted_target"
+        time=${time:-$seconds}
         # Wait for a free CPU.
         while (( ${#free[@]} == 0 )); do
             wait -n || true
@@ -139,20 +143,40 @@ run)
         for kept in "$root/tests/fuzz/corpus/$target" "$root/tests/fuzz/regressions/$target" "$build/seeds/$target"; do
             [[ -d $kept ]] && cp -n "$kept"/* "$corpus/" 2>/dev/null || true
         done
-        echo "fuzzing $target on CPU $cpu for ${time}s"
+        [[ " ${names[*]} " == *" $target "* ]] || names+=("$target")
+        echo "fuzzing $target on CPU $cpu for ${time}s${runs:+ or $runs executions}"
+        # No leak check: the sanitizers' is off, so libFuzzer's rerun of every input that
+        # allocates more than it frees would only run it twice. The game's own output is closed
+        # (a bad file's line for every input floods the log); libFuzzer and the sanitizers keep
+        # theirs.
         (cd "$findings" && THISTLEWICK_FUZZ_TARGET=$target taskset -c "$cpu" "$fuzzer" "$corpus" \
-            -rss_limit_mb=2048 -timeout=${FUZZ_TIMEOUT:-30} -max_total_time="$time" -print_final_stats=1 -close_fd_mask=1 \
-            >"$build/logs/$target.log" 2>&1) &
+            -rss_limit_mb=2048 -timeout=${FUZZ_TIMEOUT:-30} -max_total_time="$time" ${runs:+-runs=$runs} -detect_leaks=0 \
+            -print_final_stats=1 -close_fd_mask=3 ${FUZZ_ARGS:-} >"$build/logs/$target.$cpu.$(date +%s).log" 2>&1) &
         running[$cpu]=$!
     done
     wait
-    for wanted_target in "${wanted[@]}"; do
-        target=${wanted_target%%:*}
-        printf '%-32s %s\n' "$target" "$(grep -h 'stat::number_of_executed_units' "$build/logs/$target.log" | awk '{print $2}') executions$(grep -qE 'ERROR|SUMMARY|runtime error' "$build/logs/$target.log" && echo ', FOUND SOMETHING')"
+    "$0" report "${names[@]}"
+    ;;
+report)
+    shift
+    wanted=("$@")
+    (( ${#wanted[@]} )) || mapfile -t wanted < <(targets)
+    printf '%-30s %12s %9s %8s  %s\n' target executions exec/s wall result
+    for target in "${wanted[@]}"; do
+        compgen -G "$build/logs/$target.*.log" >/dev/null || continue
+        # Executions and seconds summed over the target's runs; wall is the longest run.
+        read -r runs seconds wall < <(awk '
+            /stat::number_of_executed_units/ { units = $2; runs += units }
+            /stat::average_exec_per_sec/ && $2 > 0 { t = units / $2; seconds += t; if (t > wall) wall = t }
+            END { printf "%d %d %d\n", runs, seconds, wall }' "$build/logs/$target".*.log)
+        result=clean
+        grep -qE 'ERROR|SUMMARY|runtime error' "$build/logs/$target".*.log && result='FOUND SOMETHING'
+        grep -q 'run interrupted' "$build/logs/$target".*.log && [[ $result == clean ]] && result='clean (a run interrupted)'
+        printf '%-30s %12d %9d %7ds  %s\n' "$target" "$runs" "$(( seconds ? runs / seconds : 0 ))" "$wall" "$result"
     done
     ;;
 *)
-    sed -n '2,13p' "$0"
+    sed -n '2,17p' "$0"
     exit 2
     ;;
 esac
