@@ -165,13 +165,18 @@ report)
     for target in "${wanted[@]}"; do
         compgen -G "$build/logs/$target.*.log" >/dev/null || continue
         # Executions and seconds summed over the target's runs; wall is the longest run.
+        # A run killed before its final figures counts up to its last numbered line.
         read -r runs seconds wall < <(awk '
-            /stat::number_of_executed_units/ { units = $2; runs += units }
-            /stat::average_exec_per_sec/ && $2 > 0 { t = units / $2; seconds += t; if (t > wall) wall = t }
-            END { printf "%d %d %d\n", runs, seconds, wall }' "$build/logs/$target".*.log)
+            function add(units, rate) { runs += units; if (rate > 0) { t = units / rate; seconds += t; if (t > wall) wall = t } }
+            FNR == 1 { if (pending) add(last, lastRate); pending = 1; last = lastRate = 0 }
+            /^#[0-9]+\t/ { last = substr($1, 2); if (match($0, /exec\/s: [0-9]+/)) lastRate = substr($0, RSTART + 8, RLENGTH - 8) }
+            /stat::number_of_executed_units/ { units = $2 }
+            /stat::average_exec_per_sec/ { add(units, $2); pending = 0 }
+            END { if (pending) add(last, lastRate); printf "%d %d %d\n", runs, seconds, wall }' "$build/logs/$target".*.log)
         result=clean
         grep -qE 'ERROR|SUMMARY|runtime error' "$build/logs/$target".*.log && result='FOUND SOMETHING'
-        grep -q 'run interrupted' "$build/logs/$target".*.log && [[ $result == clean ]] && result='clean (a run interrupted)'
+        [[ $result == clean && -n $(grep -L 'stat::number_of_executed_units' "$build/logs/$target".*.log || true) ]] &&
+            result='clean (a run killed: counted to its last line)'
         printf '%-30s %12d %9d %7ds  %s\n' "$target" "$runs" "$(( seconds ? runs / seconds : 0 ))" "$wall" "$result"
     done
     ;;
