@@ -12,6 +12,6 @@ namespace Engine
 {
     Editor::Editor() { m_listener.Listen(this, &Editor::OnEditorEvent, EditorEvent::Type); }
 
-    // The shape view would draw only while a flag is set, and nothing sets one: it is not built.
+    // The shape view would draw only while a switch is on, and none ever is: it is not built.
     void Editor::Render() {}
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Engine::Editor: the slot of a debug overlay that would show the level's physics shapes over the
-// frame. It is switched off and stays off: nothing sets its two flags, so Render draws nothing and
-// leaves every device state alone. It still matters: it stands second in the update list, it is
+// frame. It is switched off and stays off: the view's switches are never set, so they are not kept,
+// and Render draws nothing and leaves every device state alone. It still matters: it stands second in the update list, it is
 // the listener of "Editor_Event" (which makes that event valid for input to send), and the
 // renderer calls Render once per drawn frame after the end of the scene.
 
@@ -26,15 +26,13 @@ namespace Engine
         void RemoveComponent(IComponent*) override {}
 
         bool OnEditorEvent(BaseEvent*) { return true; }
-        // The overlay; dormant while both flags are clear, as they always are.
+        // The overlay; dormant, as its switches are always off.
         void Render();
 
         Object* GetSelected() const { return m_selected; }
 
     private:
         Object* m_selected = nullptr;
-        bool m_showSelected = false;
-        bool m_showAll = false;
         OwnedListener<Editor> m_listener;
     };
 }
