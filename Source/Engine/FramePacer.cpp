@@ -37,14 +37,20 @@ namespace Engine
             m_slot = 0;
         }
         const int64_t due = SlotStart(m_slot + 1);
+        ++m_slot;
         if (now >= due)
         {
-            // Late: the next frame starts at once, and the schedule from it.
-            m_anchor = now;
-            m_slot = 0;
+            // Late: the next frame starts at once. A little behind, the schedule holds, so the
+            // frames after it start at once too until they have caught up and the world keeps
+            // its 60 steps a second. Far behind (a load, a stall), the schedule starts anew here
+            // rather than racing through the missed time.
+            if (now - due >= Platform::QueryPerformanceFrequency() / kCatchUpDivisor)
+            {
+                m_anchor = now;
+                m_slot = 0;
+            }
             return;
         }
-        ++m_slot;
         // A sleep may end a hair early on a clock of its own; it is topped up.
         while (now < due)
         {

@@ -20,10 +20,14 @@ namespace
         int64_t oversleep = 0;   // how late each sleep wakes
         int64_t earlyOnce = 0;   // how early the next sleep wakes
         std::vector<int64_t> sleeps;
-        Engine::FramePacer pacer{[this](int64_t ticks) {
-            sleeps.push_back(ticks);
-            now += ticks + oversleep - std::exchange(earlyOnce, 0);
-        }};
+        Engine::FramePacer::Sleep Sleeper()
+        {
+            return [this](int64_t ticks) {
+                sleeps.push_back(ticks);
+                now += ticks + oversleep - std::exchange(earlyOnce, 0);
+            };
+        }
+        Engine::FramePacer pacer{Sleeper()};
 
         void SetUp() override
         {
@@ -55,20 +59,57 @@ TEST_F(FramePacerTest, FramesFollowAnAbsoluteScheduleThatLateWakingDoesNotPushBa
     EXPECT_EQ(now, anchor + 10 * kFrequency + oversleep);
 }
 
-TEST_F(FramePacerTest, ALateFrameStartsANewScheduleInsteadOfABurst)
+TEST_F(FramePacerTest, SlowFramesAreMadeUpSoTheWorldKeepsSixtyStepsASecondAndNeverMore)
 {
+    const int64_t anchor = Frame(1000) - 16'666;
+    // Mostly light frames with a slow one now and then, one of them over two slots long: on
+    // average they fit. Frame n never starts before its slot, and the lost time is made up, so
+    // ten seconds hold exactly 600 frames.
+    const int64_t work[] = {4000, 30'000, 5000, 3000, 41'000, 2000, 6000, 25'000, 4000, 3000};
+    int64_t catchUps = 0;
+    for (int64_t frame = 2; frame <= 600; ++frame)
+    {
+        sleeps.clear();
+        const int64_t start = Frame(work[frame % 10]);
+        const int64_t slot = anchor + frame * kFrequency / 60;
+        EXPECT_GE(start, slot) << "frame " << frame;
+        catchUps += sleeps.empty() && start > slot;
+    }
+    EXPECT_GT(catchUps, 0); // some frames did start late, at once
     Frame(1000);
-    const int64_t lateEnd = 7'000'000 + 1000 + 16'666 + 40'000;
-    sleeps.clear();
-    EXPECT_EQ(Frame(40'000), lateEnd); // the next frame starts at once
-    EXPECT_TRUE(sleeps.empty());
+    EXPECT_EQ(now, anchor + 601 * kFrequency / 60);
+}
 
-    // The frames after it keep full slots from the late frame's end, not from the old schedule.
-    EXPECT_EQ(Frame(1000), lateEnd + 16'666);
-    EXPECT_EQ(Frame(1000), lateEnd + 33'333);
-    EXPECT_EQ(Frame(1000), lateEnd + 50'000);
-    for (int64_t ticks : sleeps)
-        EXPECT_LT(ticks, 16'667);
+TEST_F(FramePacerTest, ALagOfAQuarterSecondOrMoreStartsANewScheduleInsteadOfABurst)
+{
+    struct Case
+    {
+        int64_t lag;  // how long after the next slot began the slow frame ends
+        int64_t lost; // the world steps lost for good
+    };
+    const Case cases[] = {
+        {30'000, 0},
+        {kFrequency / 4 - 1, 0},
+        {kFrequency / 4, 15},
+        {2 * kFrequency, 120}, // a level load
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lag);
+        pacer = Engine::FramePacer{Sleeper()};
+        const int64_t anchor = Frame(1000) - 16'666; // frame 1 begins
+        sleeps.clear();
+        Frame(16'667 + c.lag);
+        EXPECT_TRUE(sleeps.empty()); // the next frame starts at once either way
+        int64_t started = 2;
+        while (now < anchor + c.lag + kFrequency)
+        {
+            Frame(100);
+            ++started;
+        }
+        const int64_t slots = ((now - anchor) * 60 + kFrequency / 2) / kFrequency;
+        EXPECT_EQ(slots - started, c.lost);
+    }
 }
 
 TEST_F(FramePacerTest, ACounterThatRunsBackwardsOrAnEarlyWakingDoesNotBreakTheSchedule)
