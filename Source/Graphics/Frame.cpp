@@ -4,6 +4,7 @@
 //   colour, normal, depth, glow (targets 0-3) <- every listed Model ("Static" / "Animated"),
 //                   editor wireframes of light volumes, the player's ribbons
 //   light accumulation <- "DeferredAmbient" full-screen, then one "DeferredPoint" volume per light
+//                   whose volume shows (LightCull.h)
 //   bloom chain (Bloom.cpp) -> bloom result
 //   back buffer  <- "PostProcess", blended over the skybox by its alpha
 //   then, after EndScene: editor overlay, particles, user interface; Present.
@@ -21,6 +22,7 @@
 #include "Graphics/EffectPass.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/GraphicsComponent.h"
+#include "Graphics/LightCull.h"
 #include "Graphics/Model.h"
 #include "Graphics/Skybox.h"
 
@@ -168,7 +170,7 @@ void GraphicsEngine::Update(float dt)
                         *record->m_diffuseBound = false;
 
         PassDone("geometry");
-        LightPass();
+        LightPass(viewProjection);
         PassDone("lights");
         if (m_bloomEnabled)
         {
@@ -393,7 +395,7 @@ void GraphicsEngine::DrawRibbons(Model& model, const Engine::Object& object, Mod
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
 }
 
-void GraphicsEngine::LightPass()
+void GraphicsEngine::LightPass(const D3DXMATRIX& viewProjection)
 {
     IDirect3DDevice9* device = m_device;
     ID3DXEffect* fx = GetEffect();
@@ -417,6 +419,8 @@ void GraphicsEngine::LightPass()
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     for (const Light& light : m_frameLights->Lights())
     {
+        if (!LightVolumeShows(light, viewProjection, m_windowHeight))
+            continue; // out of view or under a pixel: the draw would add nothing that shows
         const D3DXVECTOR4 position(light.position, 1.0f);
         const D3DXVECTOR4 colour(light.colour, 1.0f);
         const D3DXMATRIX world = VolumePlacement(light);

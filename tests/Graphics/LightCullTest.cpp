@@ -1,0 +1,42 @@
+#include "Graphics/LightCull.h"
+
+#include "Platform/D3DX.h"
+
+#include <gtest/gtest.h>
+
+// A camera at (0, 2, 10) looking down -z, 45 degrees high at 16:9, as far as the game's shared far
+// distance, on a 720-pixel-high target: the volume (2 r across, reaching 1.118 x 2 r from the
+// light) shows unless it is wholly outside the view or under a pixel across.
+TEST(LightCull, VolumesOutsideTheViewOrUnderAPixelAreNotDrawn)
+{
+    D3DXMATRIX view, projection, viewProjection;
+    const D3DXVECTOR3 eye(0, 2, 10), at(0, 2, 0), up(0, 1, 0);
+    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovRH(&projection, 3.14159265f / 4, 16.0f / 9.0f, 0.1f, 25000.0f);
+    D3DXMatrixMultiply(&viewProjection, &view, &projection);
+
+    struct Case
+    {
+        const char* what;
+        D3DXVECTOR3 position;
+        int32_t radius;
+        bool shows;
+    } cases[] = {
+        {"ahead", {0, 2, 0}, 2, true},
+        {"behind the camera", {0, 2, 30}, 2, false},
+        {"behind, with the camera inside", {0, 2, 12}, 2, true},
+        {"far to the left", {-100, 2, 0}, 2, false},
+        {"centre past the left edge, volume reaching in", {-9, 2, 0}, 1, true},
+        {"just clear of the left edge", {-12, 2, 0}, 1, false},
+        {"above the top edge", {0, 12, 0}, 1, false},
+        {"distant, a pixel and a bit across", {0, 2, -2990}, 1, true},
+        {"distant, under a pixel across", {0, 2, -3990}, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        Light light;
+        light.position = c.position;
+        light.radius = c.radius;
+        EXPECT_EQ(LightVolumeShows(light, viewProjection, 720.0f), c.shows) << c.what;
+    }
+}
