@@ -5,9 +5,13 @@
 //   PlayFrame        the whole frame (renderer update, finished), with a reference scene drawn
 //                    in the same loop: a lit, textured full-screen mesh with per-pixel specular
 //                    light, of about glmark2's phong scene. "ratio" is the play frame's median over
-//                    the reference's, the figure that holds on a noisy machine.
+//                    the reference's, the figure that holds on a noisy machine. "cpu_ms" is the
+//                    CPU time of the whole process (llvmpipe's threads and ours) per frame, which a
+//                    busy machine stretches much less than wall time; "cpu_ratio" sets it beside
+//                    the reference's.
 //   PlayFramePasses  the same frame finished after each of its steps: the median ms of each step,
-//                    and its fragment-shader invocations where the driver counts them.
+//                    its process CPU ms, and its fragment-shader invocations where the driver
+//                    counts them.
 //
 // Run with --benchmark_min_time=20 (a few hundred frames) for stable medians. With
 // THISTLEWICK_FRAME_PICTURE set to a path, PlayFrame also writes its last frame there as a binary
@@ -32,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +46,14 @@ namespace
     using Clock = std::chrono::steady_clock;
 
     double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+    // CPU milliseconds used so far by every thread of the process.
+    double ProcessCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
 
     double Median(std::vector<double> v)
     {
@@ -257,23 +270,31 @@ void main()
         }
         IDirect3DDevice9* device = game.Renderer()->GetDevice();
         ReferenceScene reference;
-        std::vector<double> frames, references;
+        std::vector<double> frames, references, frameCpu, referenceCpu;
         for (auto _ : state)
         {
             const auto t0 = Clock::now();
+            const double c0 = ProcessCpuMs();
             reference.Draw(device);
             const auto t1 = Clock::now();
+            const double c1 = ProcessCpuMs();
             game.DrawFrame();
             glFinish();
             const auto t2 = Clock::now();
+            const double c2 = ProcessCpuMs();
             references.push_back(Ms(t1 - t0));
             frames.push_back(Ms(t2 - t1));
+            referenceCpu.push_back(c1 - c0);
+            frameCpu.push_back(c2 - c1);
             state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
         }
         const double frame = Median(frames), ref = Median(references);
         state.counters["frame_ms"] = frame;
         state.counters["reference_ms"] = ref;
         state.counters["ratio"] = ref > 0.0 ? frame / ref : 0.0;
+        const double cpu = Median(frameCpu), refCpu = Median(referenceCpu);
+        state.counters["cpu_ms"] = cpu;
+        state.counters["cpu_ratio"] = refCpu > 0.0 ? cpu / refCpu : 0.0;
         if (const char* path = std::getenv("THISTLEWICK_FRAME_PICTURE"))
             WritePicture(device, path);
         state.counters["width"] = double(game.Renderer()->GetWindowWidth());
@@ -295,8 +316,10 @@ void main()
             glGenQueries(1, &query);
         std::map<std::string, std::vector<double>> times;
         std::map<std::string, std::vector<double>> invocations;
+        std::map<std::string, std::vector<double>> cpu;
         std::vector<std::string> order;
         Clock::time_point last;
+        double lastCpu = 0.0;
         auto& hook = GraphicsEngine::FrameHooks().passDone;
         hook = [&](const char* pass) {
             glFinish();
@@ -304,6 +327,8 @@ void main()
             if (times.find(pass) == times.end())
                 order.emplace_back(pass);
             times[pass].push_back(Ms(now - last));
+            const double nowCpu = ProcessCpuMs();
+            cpu[pass].push_back(nowCpu - lastCpu);
             if (counted)
             {
                 glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
@@ -313,6 +338,7 @@ void main()
                 glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
             }
             last = Clock::now();
+            lastCpu = ProcessCpuMs();
         };
         for (auto _ : state)
         {
@@ -320,6 +346,7 @@ void main()
             if (counted)
                 glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
             last = Clock::now();
+            lastCpu = ProcessCpuMs();
             game.DrawFrame();
             if (counted)
                 glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
@@ -331,6 +358,7 @@ void main()
             const double ms = Median(times[pass]);
             total += ms;
             state.counters[pass + "_ms"] = ms;
+            state.counters[pass + "_cpu_ms"] = Median(cpu[pass]);
             if (counted)
             {
                 const double n = Median(invocations[pass]);
