@@ -181,24 +181,32 @@ in vec4 aPosition;
 uniform mat4 mWorld;
 uniform mat4 mView;
 uniform mat4 mProjection;
+uniform float fRadius;
+uniform vec4 vLightPos;
 out vec4 vClip;
 flat out vec3 vAxis;
+flat out vec3 vLightView;
+flat out float vInvReach;
+flat out vec2 vInvScale;
 void main()
 {
     vClip = vec4(aPosition.xyz, 1.0) * mWorld * mView * mProjection;
     gl_Position = vClip;
+    // What is the same for every pixel of the light is worked out here once, not per pixel.
     // The volume's own z axis (the cone's, from its wide base to its tip) in view space.
     vAxis = normalize((vec4(0.0, 0.0, 1.0, 0.0) * mWorld * mView).xyz);
+    vLightView = (vLightPos * mView).xyz;
+    vInvReach = 1.0 / max(2.0 * fRadius, 1e-3);
+    vInvScale = vec2(1.0 / mProjection[0][0], 1.0 / mProjection[1][1]);
 }
 
 @fragment PointPS
 in vec4 vClip;
 flat in vec3 vAxis;
-uniform mat4 mView;
-uniform mat4 mProjection;
-uniform float fRadius;
+flat in vec3 vLightView;
+flat in float vInvReach;
+flat in vec2 vInvScale;
 uniform float lightIntensity;
-uniform vec4 vLightPos;
 uniform vec4 vColor;
 out vec4 oColor0;
 void main()
@@ -207,21 +215,21 @@ void main()
     // Clip y = +1 is the top row of the target, where v = 0.
     vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
     float depth = texture(sDepth, uv).r;
-    if (depth <= 0.0)
-        discard;
-    vec3 viewPos = vec3(ndc.x * depth / mProjection[0][0], ndc.y * depth / mProjection[1][1], -depth);
-    vec3 lightPos = (vLightPos * mView).xyz;
-    vec3 toLight = lightPos - viewPos;
+    vec3 viewPos = vec3(ndc * depth * vInvScale, -depth);
+    vec3 toLight = vLightView - viewPos;
     float distance = length(toLight);
     // The light fades over 2 r from its centre. Its volume, scaled by 2 r, is a cone (base radius
     // 1 and length 1 in its own units, centred on the light, the tip up) or, after a device reset, a
     // sphere of radius 1, both of ten-sided rings: near the cone's faces the light fades on to
     // nothing, so no face cuts it off.
-    vec3 offset = -toLight / max(2.0 * fRadius, 1e-3);
+    vec3 offset = -toLight * vInvReach;
     float along = dot(offset, vAxis);
     float across = length(offset - along * vAxis);
     float inside = min(0.475 - along - across, along + 0.475);
-    float attenuation = clamp(1.0 - length(offset) / 0.94, 0.0, 1.0) * clamp(inside / 0.12, 0.0, 1.0);
+    float attenuation = clamp(1.0 - distance * vInvReach / 0.94, 0.0, 1.0) * clamp(inside / 0.12, 0.0, 1.0);
+    // The sky (depth 0) takes no light. Nothing here discards, so the depth test runs before
+    // the pixel is shaded and the pixels it rejects cost nothing more.
+    attenuation *= step(1e-30, depth);
     vec3 n = normalize(texture(sNormals, uv).xyz * 2.0 - 1.0);
     float diffuse = max(dot(n, toLight / max(distance, 1e-4)), 0.0);
     vec3 colour = texture(sColour, uv).rgb;
