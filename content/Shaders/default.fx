@@ -357,8 +357,6 @@ void main()
 
 @fragment FinalPS
 in vec2 vTexCoord0;
-uniform float g_rcp_bloom_tex_w;
-uniform float g_rcp_bloom_tex_h;
 uniform float fExposure;
 uniform float fGaussianScalar;
 out vec4 oColor0;
@@ -366,11 +364,9 @@ void main()
 {
     vec3 scene = texture(sStage0, vTexCoord0).rgb;
     float average = texture(sStage1, vec2(0.5)).r;
-    vec2 offset = 0.5 * vec2(g_rcp_bloom_tex_w, g_rcp_bloom_tex_h);
-    vec3 bloom = 0.25 * (texture(sStage2, vTexCoord0 + vec2(-offset.x, -offset.y)).rgb +
-                         texture(sStage2, vTexCoord0 + vec2(offset.x, -offset.y)).rgb +
-                         texture(sStage2, vTexCoord0 + vec2(-offset.x, offset.y)).rgb +
-                         texture(sStage2, vTexCoord0 + vec2(offset.x, offset.y)).rgb);
+    // One filtered read of the blurred highlights: they are smooth already, and four reads half a
+    // texel apart cost a full-screen pass's worth of llvmpipe time for a difference of a few 1/255.
+    vec3 bloom = texture(sStage2, vTexCoord0).rgb;
     // Brighter scenes are toned down a little, dark ones lifted; the blurred highlights add on top.
     float exposure = fExposure / clamp(average + 0.35, 0.35, 1.35) * 1.2;
     vec3 mapped = scene * exposure;
