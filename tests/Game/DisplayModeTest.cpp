@@ -6,106 +6,59 @@
 // Places on the screen are fractions of the window, from content/GUI/layouts (Settings.layout's
 // dialog at 0.2 to 0.8 by 0.15 to 0.85 of the window, its children inside it).
 
-#include "Frame.h"
-#include "GameProcess.h"
-#include "ScreenDriver.h"
-#include "VirtualDisplay.h"
+#include "GameSession.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace
 {
-    using namespace std::chrono_literals;
-    using GameTest::Colour;
-    using GameTest::Frame;
-    using GameTest::Rect;
-    using Clock = std::chrono::steady_clock;
+    using namespace GameTest;
 
     constexpr int kDesktopWidth = 1920;
     constexpr int kDesktopHeight = 1080;
-    constexpr auto kStartLimit = 120s;
-    constexpr auto kStepLimit = 60s;
-    constexpr auto kActLimit = 20s;
 
     // The settings dialog's body colour (TaharezLook's frame window).
     constexpr Colour kDialog{20, 27, 56};
 
-    Colour MenuTop()
-    {
-        const char* source = std::getenv("THISTLEWICK_SOURCE_DIR");
-        std::ifstream in(std::string(source ? source : ".") + "/content/GUI/pictures.json");
-        const nlohmann::json pictures = nlohmann::json::parse(in, nullptr, false);
-        if (!pictures.is_discarded() && pictures.contains("pictures"))
-            for (const nlohmann::json& picture : pictures["pictures"])
-                if (picture.value("file", "") == "menu_bg.jpg" && picture.contains("top"))
-                    return {picture["top"][0].get<int>(), picture["top"][1].get<int>(), picture["top"][2].get<int>()};
-        return {-100, -100, -100};
-    }
-
     class DisplayModes : public ::testing::Test
     {
     protected:
-        void Start(const std::vector<std::string>& extra)
+        void Start(bool windowed)
         {
-            menuTop = MenuTop();
-            ASSERT_GE(menuTop.r, 0) << "menu_bg.jpg is not in content/GUI/pictures.json";
-            display = std::make_unique<GameTest::VirtualDisplay>(kDesktopWidth, kDesktopHeight);
-            ASSERT_FALSE(display->Name().empty()) << display->Error();
-            std::vector<std::string> environment = {"DISPLAY=" + display->Name(), "THISTLEWICK_HEADLESS=1",
-                                                    "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
-            environment.insert(environment.end(), extra.begin(), extra.end());
-            game = std::make_unique<GameTest::GameProcess>(THISTLEWICK_GAME_EXE, environment);
-            ASSERT_TRUE(game->Started());
-            screen = std::make_unique<GameTest::ScreenDriver>(display->Name());
-            ASSERT_TRUE(screen->Ready()) << screen->Error();
-            ASSERT_TRUE(Until([&] { return screen->FindWindow("Thistlewick"); }, kStartLimit))
-                << "no window \"Thistlewick\" was shown\n" << game->Output();
+            SessionOptions options;
+            options.windowed = windowed;
+            session = std::make_unique<GameSession>(options);
+            ASSERT_TRUE(session->Ready()) << session->Error();
         }
 
+        GameProcess& Game() { return session->Game(); }
+        ScreenDriver& Screen() { return session->Screen(); }
         bool Until(const std::function<bool()>& condition, std::chrono::milliseconds limit)
         {
-            const auto end = Clock::now() + limit;
-            while (Clock::now() < end)
-            {
-                if (condition())
-                    return true;
-                if (!game->Running())
-                    return false;
-                std::this_thread::sleep_for(50ms);
-            }
-            return false;
+            return session->Until(condition, limit);
         }
 
         Frame Shot()
         {
-            Frame frame;
-            screen->FindWindow("Thistlewick"); // its place and size may have changed
-            if (!screen->Capture(frame))
-                return Frame();
-            return frame;
+            Screen().FindWindow("Thistlewick"); // its place and size may have changed
+            return session->Shot();
         }
 
-        int Width() const { return screen->WindowRect().width; }
-        int Height() const { return screen->WindowRect().height; }
+        int Width() const { return session->Width(); }
+        int Height() const { return session->Height(); }
         bool WindowIs(int x, int y, int width, int height)
         {
-            screen->FindWindow("Thistlewick");
-            const Rect r = screen->WindowRect();
+            Screen().FindWindow("Thistlewick");
+            const Rect r = Screen().WindowRect();
             return r.x == x && r.y == y && r.width == width && r.height == height;
         }
-        std::string WindowText() const
+        std::string WindowText()
         {
-            const Rect r = screen->WindowRect();
+            const Rect r = Screen().WindowRect();
             return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " + std::to_string(r.x) + "," +
                    std::to_string(r.y);
         }
@@ -114,24 +67,20 @@ namespace
         // the button goes down, however slowly the game draws.
         void ClickAt(float x, float y)
         {
-            screen->FindWindow("Thistlewick");
+            Screen().FindWindow("Thistlewick");
             const int px = static_cast<int>(x * static_cast<float>(Width()));
             const int py = static_cast<int>(y * static_cast<float>(Height()));
-            screen->MovePointer(px, py);
+            Screen().MovePointer(px, py);
             std::this_thread::sleep_for(300ms);
-            screen->Click(px, py);
+            Screen().Click(px, py);
         }
 
         Colour MeanAt(const Frame& frame, float x, float y) const
         {
-            return frame.Mean(GameTest::Fraction(frame.width, frame.height, x - 0.003f, y - 0.003f, x + 0.003f, y + 0.003f));
+            return frame.Mean(Fraction(frame.width, frame.height, x - 0.003f, y - 0.003f, x + 0.003f, y + 0.003f));
         }
 
-        bool ShowsMenu(const Frame& frame) const
-        {
-            const Rect top = GameTest::Fraction(frame.width, frame.height, 0.05f, 0.003f, 0.3f, 0.015f);
-            return !frame.Empty() && GameTest::Near(frame.Mean(top), menuTop, 10);
-        }
+        bool ShowsMenu(const Frame& frame) const { return session->Shows(frame, Picture::Menu); }
 
         // The settings dialog where the layout puts it: its body just inside its left, right and
         // bottom edges, and not just outside them. A picture drawn larger, smaller or shifted
@@ -148,10 +97,10 @@ namespace
             const Spot spots[] = {{0.21f, 0.5f, true},  {0.79f, 0.5f, true},  {0.5f, 0.83f, true},
                                   {0.19f, 0.5f, false}, {0.81f, 0.5f, false}, {0.5f, 0.87f, false}};
             for (const Spot& s : spots)
-                if (GameTest::Near(MeanAt(frame, s.x, s.y), kDialog, 6) != s.inside)
+                if (Near(MeanAt(frame, s.x, s.y), kDialog, 6) != s.inside)
                 {
                     why = "at " + std::to_string(s.x) + "," + std::to_string(s.y) + " the colour is " +
-                          GameTest::ToString(MeanAt(frame, s.x, s.y)) + (s.inside ? ", not the dialog's" : ", the dialog's");
+                          ToString(MeanAt(frame, s.x, s.y)) + (s.inside ? ", not the dialog's" : ", the dialog's");
                     return false;
                 }
             return true;
@@ -159,15 +108,8 @@ namespace
 
         void SkipToTheMenu()
         {
-            // A key on the school logo skips both logos; the level loads, then the menu shows.
-            ASSERT_TRUE(Until([&] { return !Shot().Empty() && game->Running(); }, kStartLimit));
-            const auto end = Clock::now() + kStartLimit;
-            while (Clock::now() < end && !ShowsMenu(Shot()))
-            {
-                screen->TapKey("Return");
-                std::this_thread::sleep_for(1s);
-            }
-            ASSERT_TRUE(ShowsMenu(Shot())) << "the main menu did not show\n" << game->Output();
+            std::string why;
+            ASSERT_TRUE(session->SkipTheLogos(why)) << why;
         }
 
         void OpenTheDisplayTab()
@@ -175,7 +117,7 @@ namespace
             ClickAt(0.5f, 0.705f); // "Root/Settings" of MainMenu.layout
             std::string why;
             ASSERT_TRUE(Until([&] { return ShowsDialogInPlace(Shot(), why); }, kStepLimit))
-                << "the settings dialog did not show in its place: " << why << "\n" << game->Output();
+                << "the settings dialog did not show in its place: " << why << "\n" << Game().Output();
             ClickAt(0.28f, 0.278f); // the "Display" tab (its text keeps its pixel size at any window size)
             std::this_thread::sleep_for(1s);
         }
@@ -195,12 +137,9 @@ namespace
         }
 
         // The "Full screen" check box's square, left of its text.
-        Rect FullScreenBox() const { return GameTest::Fraction(Width(), Height(), 0.42f, 0.62f, 0.435f, 0.66f); }
+        Rect FullScreenBox() const { return Fraction(Width(), Height(), 0.42f, 0.62f, 0.435f, 0.66f); }
 
-        Colour menuTop;
-        std::unique_ptr<GameTest::VirtualDisplay> display;
-        std::unique_ptr<GameTest::GameProcess> game;
-        std::unique_ptr<GameTest::ScreenDriver> screen;
+        std::unique_ptr<GameSession> session;
     };
 }
 
@@ -208,7 +147,7 @@ namespace
 // keeps it so.
 TEST_F(DisplayModes, StartsInFullScreenAndApplyWithNothingChangedKeepsIt)
 {
-    ASSERT_NO_FATAL_FAILURE(Start({}));
+    ASSERT_NO_FATAL_FAILURE(Start(false));
     // Shown at its windowed place first, then placed over the display.
     EXPECT_TRUE(Until([&] { return WindowIs(0, 0, kDesktopWidth, kDesktopHeight); }, kActLimit))
         << "the window is " << WindowText();
@@ -216,15 +155,15 @@ TEST_F(DisplayModes, StartsInFullScreenAndApplyWithNothingChangedKeepsIt)
     ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
     ASSERT_NO_FATAL_FAILURE(ApplyThenReturn("Apply in full screen with nothing changed"));
     EXPECT_TRUE(WindowIs(0, 0, kDesktopWidth, kDesktopHeight)) << "the window is " << WindowText();
-    screen->RequestClose();
-    EXPECT_TRUE(game->WaitForExit(kStepLimit)) << game->Output();
+    Screen().RequestClose();
+    EXPECT_TRUE(Game().WaitForExit(kStepLimit)) << Game().Output();
 }
 
 // From a plain window: Apply with nothing changed, a new size from the Resolution list, full
 // screen on, full screen off. Each time the tab is built again, its box shows the true state.
 TEST_F(DisplayModes, ApplyResizesAndSwitchesFullScreenWithAWorkingPicture)
 {
-    ASSERT_NO_FATAL_FAILURE(Start({"THISTLEWICK_WINDOWED=1"}));
+    ASSERT_NO_FATAL_FAILURE(Start(true));
     EXPECT_TRUE(WindowIs(480, 270, 1280, 720)) << "the window is " << WindowText();
     ASSERT_NO_FATAL_FAILURE(SkipToTheMenu());
 
@@ -251,7 +190,7 @@ TEST_F(DisplayModes, ApplyResizesAndSwitchesFullScreenWithAWorkingPicture)
     box = FullScreenBox();
     const Frame untickedBig = Shot();
     ClickAt(0.45f, 0.639f); // "Root/Settings/Tabs/Tab 2/FullScreen"
-    screen->MovePointer(Width() / 3, Height() / 2);
+    Screen().MovePointer(Width() / 3, Height() / 2);
     ASSERT_TRUE(Until([&] { return Shot().CountDifferent(untickedBig, box) > 0; }, kActLimit)) << "the box did not tick";
     std::this_thread::sleep_for(1s);
     const Frame tickedBig = Shot();
@@ -261,7 +200,7 @@ TEST_F(DisplayModes, ApplyResizesAndSwitchesFullScreenWithAWorkingPicture)
     ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
     EXPECT_EQ(Shot().CountDifferent(tickedBig, box), 0) << "the box does not show full screen";
     ClickAt(0.45f, 0.639f);
-    screen->MovePointer(Width() / 3, Height() / 2);
+    Screen().MovePointer(Width() / 3, Height() / 2);
     ASSERT_TRUE(Until([&] { return Shot().CountDifferent(untickedBig, box) == 0; }, kActLimit))
         << "the box did not untick";
     ASSERT_NO_FATAL_FAILURE(ApplyThenReturn("Full screen off"));
@@ -269,6 +208,6 @@ TEST_F(DisplayModes, ApplyResizesAndSwitchesFullScreenWithAWorkingPicture)
     ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
     EXPECT_EQ(Shot().CountDifferent(untickedBig, box), 0) << "the box shows full screen after it was switched off";
 
-    screen->RequestClose();
-    EXPECT_TRUE(game->WaitForExit(kStepLimit)) << game->Output();
+    Screen().RequestClose();
+    EXPECT_TRUE(Game().WaitForExit(kStepLimit)) << Game().Output();
 }

@@ -94,8 +94,9 @@ namespace GameTest
         // A plain window of a known size (the game starts full screen otherwise). llvmpipe would
         // start a drawing thread per processor for every game running side by side.
         std::vector<std::string> environment = {"DISPLAY=" + m_display->Name(), "THISTLEWICK_HEADLESS=1",
-                                                "THISTLEWICK_WINDOWED=1", "ALSOFT_DRIVERS=null",
-                                                "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2"};
+                                                "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2"};
+        if (options.windowed)
+            environment.push_back("THISTLEWICK_WINDOWED=1");
         if (options.pad)
         {
             m_padPipe = m_folder.File("pad");

@@ -56,6 +56,7 @@ namespace GameTest
     struct SessionOptions
     {
         bool pad = false;                    // lend the game the test pad
+        bool windowed = true;                // a plain 1280 x 720 window; false: full screen, as players start
         std::vector<std::string> environment; // more "NAME=value" entries for the game
     };
 
