@@ -1,17 +1,23 @@
 // The soak: the real executable played for a number of minutes through its own input, with a
 // test pad, choosing what to do next at random from a fixed seed: menus, play, pause, restarts,
-// runs into whatever the course holds, losses by time, settings changed and applied, the pad
-// unplugged and plugged back. All along it watches the game and fails on
+// runs into whatever the course holds, runs from a restart on until something lethal sends the
+// player back to a checkpoint, losses by time, settings changed and applied, the pad unplugged
+// and plugged back. All along it watches the game and fails on
 //   - the game ending or dying (a crash), anything on its standard error (sanitizer reports and
 //     assertion text land there);
 //   - a stuck screen: no picture change for 20 s while input goes in;
-//   - the clock growing, except by a collectible's five seconds or after a restart;
+//   - the clock growing, except by a collectible's five seconds, after a restart, or by a
+//     respawn back to no more time than was read since the last restart;
 //   - resident memory growing by more than 5% after the second minute: the median of the last
 //     minute's samples against the median of the third minute's.
 // It writes a memory sample every 10 s to samples.csv in the output folder, its log to soak.log,
 // and the last picture to last.png.
 //
 // Usage: GameSoak MINUTES OUTPUT_FOLDER [SEED]
+//
+// To tell which action holds on to memory: GameSoak repeat ACTION COUNT OUTPUT_FOLDER starts play
+// and does the one action COUNT times, writing the resident memory after each to repeat.csv
+// (ACTION: restart, apply, pad, credits, respawn).
 
 #include "GameSession.h"
 
@@ -24,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -67,6 +74,7 @@ namespace
         }
 
         int Run();
+        int Repeat(const std::string& action, int count);
 
     private:
         enum class Where { Menu, Playing, Paused, Ended };
@@ -116,7 +124,8 @@ namespace
         void OnEnded();
         bool OpenPause();
         bool ClosePause(float buttonY);
-        void Settings(bool fromPause);
+        void Settings(bool fromPause, bool apply = false);
+        void Respawn();
         void Run(std::chrono::milliseconds time);
         void PadPlay();
         void TimeRunsOut();
@@ -133,13 +142,15 @@ namespace
         long m_baselineKb = -1, m_peakKb = 0;
         std::vector<long> m_recentKb;
         int m_nudge = 0;
+        bool m_pointerStill = false; // during play the pointer turns the camera; held keys are input enough
 
         std::optional<float> m_lastClock;
         std::optional<float> m_suspect; // a growth seen once, waiting for a second reading
         bool m_restarting = false;
         float m_beforeRestart = 0.0f;
         Clock::time_point m_restartAt;
-        int m_losses = 0, m_wins = 0, m_restarts = 0, m_padCycles = 0, m_applies = 0;
+        float m_highest = 0.0f; // the most time left read since the last restart
+        int m_losses = 0, m_wins = 0, m_restarts = 0, m_padCycles = 0, m_applies = 0, m_respawns = 0;
     };
 
     bool Soak::Watch()
@@ -167,7 +178,7 @@ namespace
             return Fail("the picture has not changed for 20 s");
         }
         // Input goes in all the time: the GUI's pointer wanders by a pixel or two.
-        if (now - m_lastNudge > 2s)
+        if (now - m_lastNudge > 2s && !m_pointerStill)
         {
             m_lastNudge = now;
             m_nudge = (m_nudge + 1) % 4;
@@ -202,9 +213,11 @@ namespace
         return true;
     }
 
-    // The time left never grows, except by a collectible's five seconds or by a restart. A reading
-    // is taken only while the time text is readable (the game screen, the pause menu over it); a
-    // growth is believed only when the next reading confirms it.
+    // The time left never grows, except by a collectible's five seconds, a restart, or a respawn,
+    // which gives back the time left when the checkpoint was reached: never more than the most
+    // read since the last restart. A reading is taken only while the time text is readable (the
+    // game screen, the pause menu over it); a growth is believed only when the next reading
+    // confirms it.
     void Soak::WatchClock(const Frame& frame)
     {
         const std::optional<float> now = m_session.TimeLeftIn(frame);
@@ -215,6 +228,7 @@ namespace
             if (*now > m_beforeRestart + 0.01f || Clock::now() - m_restartAt > 15s)
                 m_restarting = false;
             m_lastClock = now;
+            m_highest = *now;
             m_suspect.reset();
             return;
         }
@@ -222,13 +236,22 @@ namespace
         {
             if (*now <= *m_lastClock + kCollectible + 0.01f)
             {
-                Log("clock up by " + std::to_string(*now - *m_lastClock) + " s: a collectible");
+                Log("clock up by " + std::to_string(*now - *m_lastClock) + " s: a collectible or a respawn");
                 m_lastClock = now;
+                m_highest = std::max(m_highest, *now);
                 return;
             }
             if (!m_suspect || std::fabs(*m_suspect - *now) > 2.0f)
             {
                 m_suspect = now;
+                return;
+            }
+            if (*now <= m_highest + 0.01f)
+            {
+                Log("respawn: the clock went back from " + std::to_string(*m_lastClock) + " to " + std::to_string(*now) + " s");
+                ++m_respawns;
+                m_suspect.reset();
+                m_lastClock = now;
                 return;
             }
             frame.WritePng(m_folder + "/clock.png");
@@ -237,6 +260,7 @@ namespace
         }
         m_suspect.reset();
         m_lastClock = now;
+        m_highest = std::max(m_highest, *now);
     }
 
     bool Soak::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
@@ -280,7 +304,7 @@ namespace
         m_frame.WritePng(m_folder + "/last.png");
         std::ostringstream summary;
         summary << "restarts " << m_restarts << ", losses " << m_losses << ", wins " << m_wins << ", pad cycles "
-                << m_padCycles << ", settings applied " << m_applies << ", memory baseline " << m_baselineKb
+                << m_padCycles << ", respawns " << m_respawns << ", settings applied " << m_applies << ", memory baseline " << m_baselineKb
                 << " kB, peak " << m_peakKb << " kB";
         Log(summary.str());
         if (Failed())
@@ -298,6 +322,106 @@ namespace
         }
         std::cout << "soak passed: " << summary.str() << "\n";
         return 0;
+    }
+
+    int Soak::Repeat(const std::string& action, int count)
+    {
+        std::string why;
+        if (!m_session.SkipTheLogos(why))
+        {
+            std::cerr << "repeat: " << why << "\n";
+            return 1;
+        }
+        ExpectRestart();
+        m_session.ClickAt(0.5f, 0.435f);
+        if (!Expect([&] { return m_lastClock.has_value(); }, "Start did not lead to play"))
+        {
+            std::cerr << "repeat failed: " << m_failure << "\n";
+            return 1;
+        }
+        m_where = Where::Playing;
+        const std::map<std::string, std::function<void()>> actions = {
+            {"restart", [&] {
+                 if (OpenPause())
+                 {
+                     ExpectRestart();
+                     ClosePause(0.392f);
+                 }
+             }},
+            {"apply", [&] {
+                 if (!OpenPause())
+                     return;
+                 m_session.ClickAt(0.5f, 0.469f);
+                 if (!Expect([&] { return m_session.Shows(m_frame, Dialog::Settings); }, "Options did not open"))
+                     return;
+                 Settings(true, true);
+                 Expect([&] { return m_session.Shows(m_frame, Dialog::PauseMenu); }, "no pause menu after the settings");
+                 ClosePause(0.3125f);
+             }},
+            {"pad", [&] { PadPlay(); }},
+            {"credits", [&] {
+                 if (!OpenPause())
+                     return;
+                 m_session.ClickAt(0.5f, 0.639f);
+                 Wait(5s);
+                 m_session.ClickAt(0.91f, 0.93f);
+                 Wait(1s);
+                 ClosePause(0.3125f);
+             }},
+            {"respawn", [&] { Respawn(); }},
+        };
+        if (!actions.count(action))
+        {
+            std::cerr << "repeat: no action " << action << "\n";
+            return 2;
+        }
+        std::ofstream out(m_folder + "/repeat.csv");
+        out << "count,seconds,resident_kb\n";
+        out << "0," << static_cast<long>(Seconds()) << "," << ResidentKb(m_session.Game().Pid()) << std::endl;
+        for (int i = 1; i <= count && !Failed(); ++i)
+        {
+            actions.at(action)();
+            Wait(2s);
+            out << i << "," << static_cast<long>(Seconds()) << "," << ResidentKb(m_session.Game().Pid()) << std::endl;
+        }
+        if (Failed())
+        {
+            std::cerr << "repeat failed: " << m_failure << "\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    // From a restart the runner holds forward down the course, past a checkpoint or more, until
+    // something lethal (a car in the crossing, the acid under the roofs) ends the run and the
+    // player comes back at the last checkpoint with the time left it had there.
+    void Soak::Respawn()
+    {
+        if (!OpenPause())
+            return;
+        Log("play: restart and run into whatever kills");
+        // The restart faces the player down the street; the pointer stays still from then on.
+        m_pointerStill = true;
+        ExpectRestart();
+        if (!ClosePause(0.392f))
+        {
+            m_pointerStill = false;
+            return;
+        }
+        ++m_restarts;
+        WaitFor([&] { return !m_restarting; }, kActLimit);
+        const int before = m_respawns;
+        const bool jump = Pick(2) == 0;
+        m_session.Screen().KeyDown("w");
+        const bool died = WaitFor([&] {
+            if (jump)
+                m_session.Screen().TapKey("space");
+            return m_respawns > before || Showing(Picture::Lose) || Showing(Picture::Win);
+        }, 90s);
+        m_session.Screen().KeyUp("w");
+        m_pointerStill = false;
+        if (!died)
+            Fail("running forward from the start never met anything lethal");
     }
 
     void Soak::OnMenu()
@@ -348,7 +472,7 @@ namespace
 
     void Soak::OnPlaying()
     {
-        const int choice = Pick(40);
+        const int choice = Pick(42);
         if (choice < 16)
             Run(std::chrono::milliseconds(500 + Pick(4000)));
         else if (choice < 20)
@@ -428,6 +552,8 @@ namespace
             PadPlay();
         else if (choice < 38)
             TimeRunsOut();
+        else if (choice >= 40)
+            Respawn();
         else
         {
             Log("play: pause, quit, no");
@@ -489,7 +615,7 @@ namespace
     }
 
     // The settings: a volume up or down, a tab or two, sometimes Apply; then Return.
-    void Soak::Settings(bool fromPause)
+    void Soak::Settings(bool fromPause, bool apply)
     {
         const float bars[] = {0.382f, 0.49f, 0.597f};
         const float bar = bars[Pick(3)];
@@ -497,7 +623,7 @@ namespace
         Wait(500ms);
         m_session.ClickAt(Pick(2) ? 0.298f : 0.357f, 0.278f);
         Wait(500ms);
-        if (Pick(2) == 0)
+        if (apply || Pick(2) == 0)
         {
             Log(std::string("settings: Apply") + (fromPause ? " (from the pause menu)" : ""));
             m_session.ClickAt(0.648f, 0.785f);
@@ -573,10 +699,29 @@ namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
+    const bool repeat = argc > 1 && std::string(argv[1]) == "repeat";
+    if (argc < 3 || (repeat && argc < 5))
     {
-        std::cerr << "usage: GameSoak MINUTES OUTPUT_FOLDER [SEED]\n";
+        std::cerr << "usage: GameSoak MINUTES OUTPUT_FOLDER [SEED]\n"
+                     "       GameSoak repeat ACTION COUNT OUTPUT_FOLDER\n";
         return 2;
+    }
+    if (repeat)
+    {
+        const std::string folder = argv[4];
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        Platform::SeedRand(1u);
+        SessionOptions options;
+        options.pad = true;
+        GameSession session(options);
+        if (!session.Ready())
+        {
+            std::cerr << "repeat failed: " << session.Error() << "\n";
+            return 1;
+        }
+        Soak soak(session, std::chrono::hours(24), folder);
+        return soak.Repeat(argv[2], std::atoi(argv[3]));
     }
     const double minutes = std::strtod(argv[1], nullptr);
     const std::string folder = argv[2];
