@@ -389,39 +389,45 @@ namespace
             std::cerr << "repeat failed: " << m_failure << "\n";
             return 1;
         }
+        // A clean end, so that a heap profiler attached to the game sees everything freed.
+        m_session.Screen().RequestClose();
+        const std::string end = m_session.CleanEnd();
+        if (!end.empty())
+        {
+            std::cerr << "repeat failed at the end: " << end << "\n";
+            return 1;
+        }
         return 0;
     }
 
     // From a restart the runner holds forward down the course, past a checkpoint or more, until
-    // something lethal (a car in the crossing, the acid under the roofs) ends the run and the
-    // player comes back at the last checkpoint with the time left it had there.
+    // something lethal (a car in the crossing, the acid under the roofs) sends the player back to
+    // the last checkpoint with the time left it had there, or the time runs out first.
     void Soak::Respawn()
     {
         if (!OpenPause())
             return;
-        Log("play: restart and run into whatever kills");
-        // The restart faces the player down the street; the pointer stays still from then on.
+        Log("play: restart and run on until something kills");
+        // The restart faces the player down the course; the pointer stays still from then on.
         m_pointerStill = true;
         ExpectRestart();
-        if (!ClosePause(0.392f))
+        if (ClosePause(0.392f))
         {
-            m_pointerStill = false;
-            return;
+            ++m_restarts;
+            WaitFor([&] { return !m_restarting; }, kActLimit);
+            const int respawns = m_respawns;
+            const bool jump = Pick(2) == 0;
+            m_session.Screen().KeyDown("w");
+            const bool ended = WaitFor([&] {
+                if (jump)
+                    m_session.Screen().TapKey("space");
+                return m_respawns > respawns || Showing(Picture::Lose) || Showing(Picture::Win);
+            }, 400s);
+            m_session.Screen().KeyUp("w");
+            if (!ended)
+                Fail("running on from a restart met nothing lethal and the time did not run out");
         }
-        ++m_restarts;
-        WaitFor([&] { return !m_restarting; }, kActLimit);
-        const int before = m_respawns;
-        const bool jump = Pick(2) == 0;
-        m_session.Screen().KeyDown("w");
-        const bool died = WaitFor([&] {
-            if (jump)
-                m_session.Screen().TapKey("space");
-            return m_respawns > before || Showing(Picture::Lose) || Showing(Picture::Win);
-        }, 90s);
-        m_session.Screen().KeyUp("w");
         m_pointerStill = false;
-        if (!died)
-            Fail("running forward from the start never met anything lethal");
     }
 
     void Soak::OnMenu()
