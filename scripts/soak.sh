@@ -26,11 +26,13 @@ rm -rf "$out"
 mkdir -p "$out"
 export THISTLEWICK_SOURCE_DIR="$root"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-# The sanitizer holds freed memory back in its quarantine (256 MB by default) to catch late uses:
-# that alone doubled the game's resident memory and swung it by tens of MB from sample to sample,
-# so the memory rule measured the sanitizer's allocator rather than the game. A small quarantine
-# still catches a use soon after a free, and leaves the game's own memory to be measured.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:quarantine_size_mb=16"
+# The memory rule is to measure the game, not the sanitizer's allocator. By default the sanitizer
+# holds freed memory back in its quarantine (256 MB) to catch late uses, which alone doubled the
+# game's resident memory and swung it by tens of MB from sample to sample; and it never hands
+# freed pages back, so each Apply's new render targets left the footprint a step higher though
+# the live heap stayed flat. A small quarantine still catches a use soon after a free; pages freed
+# go back within a second. Every sanitizer report still fails the soak.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=1000"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 echo "soak: $minutes minutes, seed $seed, output in $out"
