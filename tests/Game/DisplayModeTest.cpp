@@ -119,6 +119,14 @@ namespace
             ASSERT_TRUE(Until([&] { return ShowsDialogInPlace(Shot(), why); }, kStepLimit))
                 << "the settings dialog did not show in its place: " << why << "\n" << Game().Output();
             ClickAt(0.28f, 0.278f); // the "Display" tab (its text keeps its pixel size at any window size)
+            // The pointer leaves the tab: a frame that shows it gone was drawn after the click, so
+            // the tab is on show however slowly the game draws. Its boxes are read with the
+            // pointer there.
+            const Frame clicked = Shot();
+            const Rect tab = Fraction(Width(), Height(), 0.26f, 0.26f, 0.3f, 0.3f);
+            Screen().MovePointer(Width() / 3, Height() / 2);
+            ASSERT_TRUE(Until([&] { return Shot().CountDifferent(clicked, tab) > 0; }, kActLimit))
+                << "no frame drawn after the Display tab was clicked";
             std::this_thread::sleep_for(1s);
         }
 
