@@ -415,12 +415,10 @@ namespace
         {
             ++m_restarts;
             WaitFor([&] { return !m_restarting; }, kActLimit);
+            // No jumps: a runner that keeps jumping barely moves on.
             const int respawns = m_respawns;
-            const bool jump = Pick(2) == 0;
             m_session.Screen().KeyDown("w");
             const bool ended = WaitFor([&] {
-                if (jump)
-                    m_session.Screen().TapKey("space");
                 return m_respawns > respawns || Showing(Picture::Lose) || Showing(Picture::Win);
             }, 400s);
             m_session.Screen().KeyUp("w");
