@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -144,6 +145,20 @@ namespace
                 << what << ": Return did not return to the menu (window " << WindowText() << ")";
         }
 
+        // The box shows as it did in the frame before; the pictures are kept when it does not.
+        void ExpectBoxAsIn(const Frame& before, const Rect& box, const std::string& what)
+        {
+            const Frame now = Shot();
+            const int different = now.CountDifferent(before, box);
+            EXPECT_EQ(different, 0) << what << " (the pictures are in " << THISTLEWICK_SHOT_DIR << "/DisplayModes)";
+            if (different != 0)
+            {
+                std::filesystem::create_directories(std::string(THISTLEWICK_SHOT_DIR) + "/DisplayModes");
+                before.WritePng(std::string(THISTLEWICK_SHOT_DIR) + "/DisplayModes/before.png");
+                now.WritePng(std::string(THISTLEWICK_SHOT_DIR) + "/DisplayModes/now.png");
+            }
+        }
+
         // The "Full screen" check box's square, left of its text.
         Rect FullScreenBox() const { return Fraction(Width(), Height(), 0.42f, 0.62f, 0.435f, 0.66f); }
 
@@ -185,7 +200,7 @@ TEST_F(DisplayModes, ApplyResizesAndSwitchesFullScreenWithAWorkingPicture)
     // A new size from the list: the window takes it (kept on the display), the back buffer the
     // size rule's 1280 x 720, scaled up to the window.
     ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
-    EXPECT_EQ(Shot().CountDifferent(unticked, box), 0) << "the box shows full screen in a window";
+    ExpectBoxAsIn(unticked, box, "the box shows full screen in a window");
     ClickAt(0.7125f, 0.364f); // the Resolution list's button
     std::this_thread::sleep_for(1s);
     ClickAt(0.469f, 0.408f); // its one item, the display's "1920 x 1080"
@@ -206,7 +221,7 @@ TEST_F(DisplayModes, ApplyResizesAndSwitchesFullScreenWithAWorkingPicture)
     EXPECT_TRUE(WindowIs(0, 0, kDesktopWidth, kDesktopHeight)) << "the window is " << WindowText();
 
     ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
-    EXPECT_EQ(Shot().CountDifferent(tickedBig, box), 0) << "the box does not show full screen";
+    ExpectBoxAsIn(tickedBig, box, "the box does not show full screen");
     ClickAt(0.45f, 0.639f);
     Screen().MovePointer(Width() / 3, Height() / 2);
     ASSERT_TRUE(Until([&] { return Shot().CountDifferent(untickedBig, box) == 0; }, kActLimit))
@@ -214,7 +229,7 @@ TEST_F(DisplayModes, ApplyResizesAndSwitchesFullScreenWithAWorkingPicture)
     ASSERT_NO_FATAL_FAILURE(ApplyThenReturn("Full screen off"));
     EXPECT_TRUE(WindowIs(0, 0, kDesktopWidth, kDesktopHeight)) << "the window is " << WindowText();
     ASSERT_NO_FATAL_FAILURE(OpenTheDisplayTab());
-    EXPECT_EQ(Shot().CountDifferent(untickedBig, box), 0) << "the box shows full screen after it was switched off";
+    ExpectBoxAsIn(untickedBig, box, "the box shows full screen after it was switched off");
 
     Screen().RequestClose();
     EXPECT_TRUE(Game().WaitForExit(kStepLimit)) << Game().Output();
