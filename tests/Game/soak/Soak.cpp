@@ -79,6 +79,8 @@ namespace
     private:
         enum class Where { Menu, Playing, Paused, Ended };
 
+        // The soak's time is up: the long actions end there.
+        bool Over() const { return Clock::now() >= m_end; }
         double Seconds() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
         void Log(const std::string& text)
         {
@@ -286,7 +288,7 @@ namespace
             return 1;
         }
         Log("main menu");
-        while (!Failed() && Clock::now() < m_end)
+        while (!Failed() && !Over())
         {
             Watch();
             if (Showing(Picture::Win) || Showing(Picture::Lose))
@@ -419,7 +421,7 @@ namespace
             const int respawns = m_respawns;
             m_session.Screen().KeyDown("w");
             const bool ended = WaitFor([&] {
-                return m_respawns > respawns || Showing(Picture::Lose) || Showing(Picture::Win);
+                return m_respawns > respawns || Showing(Picture::Lose) || Showing(Picture::Win) || Over();
             }, 400s);
             m_session.Screen().KeyUp("w");
             if (!ended)
@@ -691,7 +693,7 @@ namespace
     {
         Log("play: let the time run out");
         const bool lost = WaitFor([&] {
-            if (Showing(Picture::Lose) || Showing(Picture::Win))
+            if (Showing(Picture::Lose) || Showing(Picture::Win) || Over())
                 return true;
             m_session.Screen().TapKey("space");
             return false;
