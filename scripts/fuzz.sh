@@ -107,13 +107,15 @@ keep)
         [[ -d "$build/corpus/$target" ]] || continue
         mkdir -p "$kept"
         (cd "$build" && THISTLEWICK_FUZZ_TARGET=$target taskset -c "${cpu[0]}" "$fuzzer" -merge=1 -rss_limit_mb=2048 \
-            -timeout="${FUZZ_TIMEOUT:-30}" -close_fd_mask=1 "$kept" "$build/corpus/$target" >"$build/logs/keep-$target.log" 2>&1)
-        # The largest inputs go first until the folder fits its share of the repository.
-        while (( $(du -sk --apparent-size "$kept" | cut -f1) > ${FUZZ_KEEP_KB:-24} )) && (( $(ls "$kept" | wc -l) > 1 )); do
+            -timeout="${FUZZ_TIMEOUT:-30}" -detect_leaks=0 -close_fd_mask=3 "$kept" "$build/corpus/$target" >"$build/logs/keep-$target.log" 2>&1)
+        # The largest inputs go first until the folder fits its share of the repository. Its files
+        # are summed, not the folder: a folder that once held thousands keeps its grown size.
+        kept_kb() { find "$kept" -type f -printf '%s\n' | awk '{ bytes += $1 } END { print int(bytes / 1024) }'; }
+        while (( $(kept_kb) > ${FUZZ_KEEP_KB:-24} )) && (( $(ls "$kept" | wc -l) > 1 )); do
             biggest=$(ls -S "$kept" | sed -n 1p) # sed reads on: head would end ls with SIGPIPE
             rm -- "$kept/$biggest"
         done
-        printf '%-32s %3d inputs, %s\n' "$target" "$(ls "$kept" | wc -l)" "$(du -sh --apparent-size "$kept" | cut -f1)"
+        printf '%-32s %3d inputs, %d KiB\n' "$target" "$(ls "$kept" | wc -l)" "$(kept_kb)"
     done
     ;;
 run)
