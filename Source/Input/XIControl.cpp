@@ -101,21 +101,24 @@ namespace Engine::nInput
         return bit && !(m_padState.Gamepad.wButtons & bit) && (m_previousPadState.Gamepad.wButtons & bit);
     }
 
+    D3DXVECTOR2 ThumbDirection(float x, float y, float neutralZone)
+    {
+        const float length = Engine::Length(D3DXVECTOR3(x, y, 0.0f));
+        if (length <= neutralZone)
+            return D3DXVECTOR2(0, 0);
+        return D3DXVECTOR2(x / length, y / length);
+    }
+
     void XIControl::GetAxis(D3DXVECTOR2* out, int stick)
     {
         if (!out)
             return;
-        *out = D3DXVECTOR2(0, 0);
         const XINPUT_GAMEPAD& pad = m_padState.Gamepad;
         const bool look = stick == LookStick;
         // Floats from the start: x * x + y * y overflows 32-bit integers at the corners.
         const float x = look ? pad.sThumbRX : pad.sThumbLX;
         const float y = look ? pad.sThumbRY : pad.sThumbLY;
-        const float zone = look ? XINPUT_GAMEPAD_RIGHT_THUMB_DEADZONE : XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE;
-        const float length = Engine::Length(D3DXVECTOR3(x, y, 0.0f));
-        if (length <= zone)
-            return;
-        *out = D3DXVECTOR2(x / length, y / length);
+        *out = ThumbDirection(x, y, look ? XINPUT_GAMEPAD_RIGHT_THUMB_DEADZONE : XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE);
     }
 
     bool XIControl::IsConnected() { return m_padIndex >= 0 && PadPresent(m_padIndex); }

@@ -20,6 +20,10 @@
 
 namespace Engine::nInput
 {
+    // A stick's direction from its thumb values (XInput's: y points up): the unit vector, as the
+    // engine's fast length makes it, or zero within the neutral zone.
+    D3DXVECTOR2 ThumbDirection(float x, float y, float neutralZone);
+
     class XIControl : public Control
     {
     public:
