@@ -1,5 +1,5 @@
 // A game pad for the real executable, loaded into it with LD_PRELOAD: the test plugs, drives and
-// unplugs an SDL virtual joystick inside the game's process by writing lines to a pipe.
+// unplugs a Platform::VirtualPad inside the game's process by writing lines to a pipe.
 //
 // The sandbox has no uinput, so no pad can be made that the game would find through the kernel.
 // SDL virtual joysticks exist only inside one process; this library lends the game's SDL one,
@@ -10,9 +10,18 @@
 //   plug | unplug | button <index> <0|1> | axis <index> <value>
 //   hold <frames> <left x> <left y> <A 0|1>
 // with SDL's game-controller button and axis numbers. "hold" lines form a script played one frame
-// at a time, exactly as a player's hands would have to be timed: the message pump drains SDL's
-// queue once per frame, so the first call after an empty poll starts a new frame. When the script
-// has run out, the sticks and A are let go and the frame count is written to "<pipe>.done".
+// at a time, exactly as a player's hands would have to be timed. A frame ends when it is presented
+// (SDL_GL_SwapWindow) and the next one starts with its first poll: a running frame drains SDL's
+// queue twice (the frame loop's own window update and the window's turn in the update list), so
+// an empty poll ends no frame.
+//
+// A script waits for the first frame of play: the frame in which the input system takes the mouse
+// for play (SDL's relative mouse mode), the first frame the world runs after Start, Play again or
+// a restart. The input system reads the pad before it takes the mouse, so that frame is the
+// script's first, on hands let go. When the script has run out, the sticks and A are let go and
+// the frame count is written to "<pipe>.done".
+
+#include "Platform/VirtualPad.h"
 
 #include <SDL.h>
 
@@ -29,7 +38,7 @@
 
 namespace
 {
-    SDL_Joystick* g_pad = nullptr;
+    Platform::VirtualPad* g_pad = nullptr;
     int g_pipe = -2; // -2: not opened yet, -1: no pipe
     std::string g_pending;
 
@@ -39,43 +48,27 @@ namespace
         int x = 0, y = 0, a = 0;
     };
     std::deque<Step> g_script;
-    bool g_scripted = false;
-    bool g_frameStarts = true; // the next poll is a frame's first
+    bool g_playing = false;    // play has begun: the script runs
+    bool g_scripted = false;   // the script has set the hands
+    bool g_frameStarts = true; // the next poll is a frame's first: a frame was presented since the last
     long g_scriptFrames = 0;
 
     void Plug()
     {
-        if (g_pad || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        if (g_pad)
             return;
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Test pad";
-        const int device = SDL_JoystickAttachVirtualEx(&desc);
-        if (device >= 0)
-            g_pad = SDL_JoystickOpen(device);
-        if (!g_pad)
-            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        g_pad = new Platform::VirtualPad();
+        if (!g_pad->Plugged())
+        {
+            delete g_pad;
+            g_pad = nullptr;
+        }
     }
 
     void Unplug()
     {
-        if (!g_pad)
-            return;
-        // A virtual joystick is detached by device index, which moves when others go.
-        const SDL_JoystickID id = SDL_JoystickInstanceID(g_pad);
-        SDL_JoystickClose(g_pad);
+        delete g_pad;
         g_pad = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id)
-            {
-                SDL_JoystickDetachVirtual(i);
-                break;
-            }
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 
     void Carry(const std::string& line)
@@ -86,9 +79,9 @@ namespace
         else if (line == "unplug")
             Unplug();
         else if (std::sscanf(line.c_str(), "button %d %d", &index, &value) == 2 && g_pad)
-            SDL_JoystickSetVirtualButton(g_pad, index, static_cast<Uint8>(value ? 1 : 0));
+            g_pad->SetButton(static_cast<Platform::PadButton>(index), value != 0);
         else if (std::sscanf(line.c_str(), "axis %d %d", &index, &value) == 2 && g_pad)
-            SDL_JoystickSetVirtualAxis(g_pad, index, static_cast<Sint16>(value));
+            g_pad->SetAxis(static_cast<Platform::PadAxis>(index), static_cast<int16_t>(value));
         else
         {
             Step step;
@@ -99,33 +92,50 @@ namespace
 
     void SetHands(int x, int y, int a)
     {
-        SDL_JoystickSetVirtualAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x));
-        SDL_JoystickSetVirtualAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y));
-        SDL_JoystickSetVirtualButton(g_pad, SDL_CONTROLLER_BUTTON_A, static_cast<Uint8>(a ? 1 : 0));
+        g_pad->SetAxis(Platform::PadAxis::LeftX, static_cast<int16_t>(x));
+        g_pad->SetAxis(Platform::PadAxis::LeftY, static_cast<int16_t>(y));
+        g_pad->SetButton(Platform::PadButton::A, a != 0);
+    }
+
+    // One frame of the script gone by.
+    void Count()
+    {
+        ++g_scriptFrames;
+        if (--g_script.front().frames == 0)
+            g_script.pop_front();
     }
 
     // At a frame's start: the script's next frame, or the end of the script.
     void PlayScript()
     {
-        if (!g_pad)
+        if (!g_pad || !g_playing)
             return;
         if (!g_script.empty())
         {
-            Step& step = g_script.front();
+            const Step& step = g_script.front();
             SetHands(step.x, step.y, step.a);
             g_scripted = true;
-            ++g_scriptFrames;
-            if (--step.frames == 0)
-                g_script.pop_front();
+            Count();
             return;
         }
         if (!g_scripted)
             return;
         g_scripted = false;
+        g_playing = false;
         SetHands(0, 0, 0);
         if (const char* path = std::getenv("GAMETEST_PAD_PIPE"))
             std::ofstream(std::string(path) + ".done") << g_scriptFrames << "\n";
         g_scriptFrames = 0;
+    }
+
+    // The first frame of play, its pad already read.
+    void PlayBegins()
+    {
+        if (!g_pad || g_playing || g_script.empty())
+            return;
+        g_playing = true;
+        g_scripted = true;
+        Count();
     }
 
     void ReadPipe()
@@ -158,7 +168,25 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
     ReadPipe();
     if (g_frameStarts)
         PlayScript();
-    const int got = next ? next(event) : 0;
-    g_frameStarts = got == 0;
-    return got;
+    g_frameStarts = false;
+    return next ? next(event) : 0;
+}
+
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
+{
+    using Swap = void (*)(SDL_Window*);
+    static const Swap next = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    if (next)
+        next(window);
+    g_frameStarts = true;
+}
+
+extern "C" int SDL_SetRelativeMouseMode(SDL_bool enabled)
+{
+    using SetRelative = int (*)(SDL_bool);
+    static const SetRelative next = reinterpret_cast<SetRelative>(dlsym(RTLD_NEXT, "SDL_SetRelativeMouseMode"));
+    // Called again each frame while SDL refuses: play has begun all the same.
+    if (enabled)
+        PlayBegins();
+    return next ? next(enabled) : -1;
 }
