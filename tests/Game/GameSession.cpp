@@ -18,10 +18,6 @@ namespace GameTest
 
     namespace
     {
-        // A 16:9 desktop gives the game a 1280 x 720 window at (480, 270), wholly on the screen.
-        constexpr int kDesktopWidth = 1920;
-        constexpr int kDesktopHeight = 1080;
-
         std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
         std::map<std::string, Colour> PictureTops(std::string& error)
@@ -85,18 +81,19 @@ namespace GameTest
             return;
         }
 
-        m_display = std::make_unique<VirtualDisplay>(kDesktopWidth, kDesktopHeight);
+        // The default 16:9 desktop gives a plain window of 1280 x 720 at (480, 270), wholly on the screen.
+        m_display = std::make_unique<VirtualDisplay>(options.desktopWidth, options.desktopHeight);
         if (m_display->Name().empty())
         {
             m_error = m_display->Error();
             return;
         }
-        // A plain window of a known size (the game starts full screen otherwise). llvmpipe would
-        // start a drawing thread per processor for every game running side by side.
+        // llvmpipe would start a drawing thread per processor for every game running side by side.
         std::vector<std::string> environment = {"DISPLAY=" + m_display->Name(), "THISTLEWICK_HEADLESS=1",
                                                 "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2"};
         if (options.windowed)
-            environment.push_back("THISTLEWICK_WINDOWED=1");
+            environment.push_back("THISTLEWICK_WINDOWED=1"); // the game starts full screen otherwise
+        std::string preload;
         if (options.pad)
         {
             m_padPipe = m_folder.File("pad");
@@ -106,12 +103,18 @@ namespace GameTest
                 return;
             }
             m_padFd = open(m_padPipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-            // The pad library goes in after the sanitizer runtime, which must come first.
+            preload = THISTLEWICK_PAD_SHIM;
+            environment.push_back("GAMETEST_PAD_PIPE=" + m_padPipe);
+        }
+        if (options.frameClock)
+            preload += (preload.empty() ? "" : ":") + std::string(THISTLEWICK_FRAME_CLOCK);
+        if (!preload.empty())
+        {
+            // The libraries go in after the sanitizer runtime, which must come first.
             const char* asan = std::getenv("ASAN_OPTIONS");
             environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
                                   "verify_asan_link_order=0");
-            environment.push_back(std::string("LD_PRELOAD=") + THISTLEWICK_PAD_SHIM);
-            environment.push_back("GAMETEST_PAD_PIPE=" + m_padPipe);
+            environment.push_back("LD_PRELOAD=" + preload);
         }
         environment.insert(environment.end(), options.environment.begin(), options.environment.end());
         m_game = std::make_unique<GameProcess>(THISTLEWICK_GAME_EXE, environment);

@@ -56,7 +56,14 @@ namespace GameTest
     struct SessionOptions
     {
         bool pad = false;                    // lend the game the test pad
-        bool windowed = true;                // a plain 1280 x 720 window; false: full screen, as players start
+        // Lend the game the frame clock (clock/FrameClock.cpp): every frame lasts 1/60 s of the
+        // game's time however long it takes, as in the logic tests, and the pacer never sleeps.
+        bool frameClock = false;
+        // The desktop, and whether the game asks for a plain window on it (1280 x 720 on the usual
+        // desktop) or starts in full screen, as players do. In full screen the game draws at the
+        // desktop's size up to 1280 x 720, so a small desktop draws fast.
+        int desktopWidth = 1920, desktopHeight = 1080;
+        bool windowed = true;
         std::vector<std::string> environment; // more "NAME=value" entries for the game
     };
 
@@ -130,7 +137,8 @@ namespace GameTest
         bool PadUnplug();
         bool PadButton(PadKey key, bool down);
         bool PadAxis(PadStick stick, int value);
-        // Plays the steps one game frame after another, from the frame after they arrive.
+        // Plays the steps one game frame after another from the first frame of play after they
+        // arrive (Start on the main menu, a restart, a return to play), the first on hands let go.
         bool PadScript(const std::vector<PadStep>& steps);
         // Once the script has run out: the frames it took.
         std::optional<long> PadScriptDone() const;
