@@ -4,6 +4,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace Platform
@@ -33,6 +35,26 @@ namespace Platform
             closedir(dir);
             return found;
         }
+
+        // Paths found by matching without case, kept because the game asks for the same
+        // lower-cased paths again and again (every model of a level load), and each match reads
+        // whole folders. An entry is used only while its file still exists; loaders on worker
+        // threads resolve too.
+        std::mutex g_matchedLock;
+        std::unordered_map<std::string, std::string> g_matched;
+
+        std::string Remembered(const std::string& mapped)
+        {
+            std::lock_guard<std::mutex> lock(g_matchedLock);
+            auto found = g_matched.find(mapped);
+            return found == g_matched.end() ? std::string() : found->second;
+        }
+
+        void Remember(const std::string& mapped, const std::string& resolved)
+        {
+            std::lock_guard<std::mutex> lock(g_matchedLock);
+            g_matched[mapped] = resolved;
+        }
     }
 
     std::string ResolvePath(const std::string& gamePath)
@@ -43,6 +65,9 @@ namespace Platform
                 c = '/';
         if (mapped.empty() || Exists(mapped))
             return mapped;
+        const std::string remembered = Remembered(mapped);
+        if (!remembered.empty() && Exists(remembered))
+            return remembered;
 
         // Walk the components; empty ones (doubled separators) are kept as they are.
         std::string resolved;
@@ -67,7 +92,7 @@ namespace Platform
                 {
                     const std::string match = MatchInFolder(resolved, part);
                     if (match.empty())
-                        return mapped;
+                        return mapped; // not remembered: the file may yet appear
                     resolved += match;
                 }
             }
@@ -77,6 +102,7 @@ namespace Platform
                 resolved += '/';
             pos = next + 1;
         }
+        Remember(mapped, resolved);
         return resolved;
     }
 

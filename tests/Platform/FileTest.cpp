@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -26,6 +27,24 @@ TEST(File, MapsBackslashesAndMatchesComponentsWithoutCase)
 
     EXPECT_FALSE(Platform::FileExists(root + "\\Resources\\Sounds\\missing.wav"));
     EXPECT_EQ(Platform::OpenFile(root + "\\nothing\\here", "rb"), nullptr);
+}
+
+// A match is remembered between calls; a file renamed or removed since must not be answered
+// from that memory.
+TEST(File, MatchFollowsAFileRenamedAfterItWasResolved)
+{
+    const TestSupport::TempFolder folder;
+    const std::string& root = folder.Path();
+    ASSERT_FALSE(root.empty());
+    ASSERT_TRUE(Platform::CreateFolder(root + "/Models"));
+    std::ofstream(root + "/Models/Crate.bin") << "data";
+    const std::string gamePath = root + "\\models\\crate.bin";
+    ASSERT_EQ(Platform::ResolvePath(gamePath), root + "/Models/Crate.bin");
+
+    std::rename((root + "/Models/Crate.bin").c_str(), (root + "/Models/CRATE.bin").c_str());
+    EXPECT_EQ(Platform::ResolvePath(gamePath), root + "/Models/CRATE.bin");
+    std::remove((root + "/Models/CRATE.bin").c_str());
+    EXPECT_FALSE(Platform::FileExists(gamePath));
 }
 
 TEST(System, CounterCanBeDrivenByHand)
