@@ -8,6 +8,7 @@
 #include "Platform/Assert.h"
 #include "Platform/File.h"
 #include "Platform/System.h"
+#include "Platform/TextureLoadBatch.h"
 
 namespace
 {
@@ -72,6 +73,8 @@ bool LoadLevel(const std::string& name, LevelInfo* info)
     factory->SetArchivePath(Engine::GetLevelFolder() + "Objects.zip");
     factory->OpenArchive();
 
+    // The level's texture files decode on worker threads while its objects are built.
+    Platform::TextureLoadBatch textures;
     PresentPacing pacing;
     std::string line;
     while (std::getline(level, line))
@@ -90,6 +93,7 @@ bool LoadLevel(const std::string& name, LevelInfo* info)
         }
     }
 
+    textures.Finish();
     factory->CloseArchive();
     info->m_loadPending = false;
     Engine::Send<Engine::LevelState>(2);

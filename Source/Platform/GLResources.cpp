@@ -133,23 +133,18 @@ namespace Platform::GL
         return true;
     }
 
-    // The smaller levels are made here, each texel the mean of the 2 x 2 texels above it (an odd
-    // last row or column is counted again), and uploaded one by one. glGenerateMipmap on a
-    // software driver draws each level and waits for it before the next, which made texture
-    // creation most of a level load.
-    void Texture::UploadRgba(const std::uint8_t* rgba)
+    // Each texel the mean of the 2 x 2 texels above it (an odd last row or column is counted
+    // again). glGenerateMipmap on a software driver draws each level and waits for it before the
+    // next, which made texture creation most of a level load.
+    std::vector<std::vector<std::uint8_t>> MipChainBelow(const std::uint8_t* rgba, UINT width, UINT height, UINT levels)
     {
-        m_device.MakeCurrent();
-        m_device.Cache().BindTexture(StateCache::kUnits - 1, m_id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(m_width), GLsizei(m_height), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        std::vector<std::uint8_t> above, below;
+        std::vector<std::vector<std::uint8_t>> chain;
         const std::uint8_t* source = rgba;
-        UINT w = m_width, h = m_height;
-        for (UINT level = 1; level < m_levels; ++level)
+        UINT w = width, h = height;
+        for (UINT level = 1; level < levels && (w > 1 || h > 1); ++level)
         {
             const UINT nw = std::max(1u, w / 2), nh = std::max(1u, h / 2);
-            below.resize(std::size_t(nw) * nh * 4);
+            std::vector<std::uint8_t> below(std::size_t(nw) * nh * 4);
             for (UINT y = 0; y < nh; ++y)
             {
                 const std::uint8_t* row0 = source + std::size_t(std::min(2 * y, h - 1)) * w * 4;
@@ -163,12 +158,25 @@ namespace Platform::GL
                         out[x * 4 + c] = std::uint8_t((row0[x0 + c] + row0[x1 + c] + row1[x0 + c] + row1[x1 + c] + 2) / 4);
                 }
             }
-            glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(nw), GLsizei(nh), GL_RGBA, GL_UNSIGNED_BYTE, below.data());
-            above.swap(below);
-            source = above.data();
+            chain.push_back(std::move(below));
+            source = chain.back().data();
             w = nw;
             h = nh;
         }
+        return chain;
+    }
+
+    void Texture::UploadRgba(const std::uint8_t* rgba) { UploadRgba(rgba, MipChainBelow(rgba, m_width, m_height, m_levels)); }
+
+    void Texture::UploadRgba(const std::uint8_t* rgba, const std::vector<std::vector<std::uint8_t>>& below)
+    {
+        m_device.MakeCurrent();
+        m_device.Cache().BindTexture(StateCache::kUnits - 1, m_id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(m_width), GLsizei(m_height), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        for (UINT level = 1; level < m_levels && level <= below.size(); ++level)
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(Width(level)), GLsizei(Height(level)), GL_RGBA,
+                            GL_UNSIGNED_BYTE, below[level - 1].data());
     }
 
     HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)

@@ -49,6 +49,10 @@ namespace Platform::GL
 
     class Texture;
 
+    // The levels below a picture of 8-bit RGBA rows, down to 1 x 1 or to levels in all, each texel
+    // the mean of the 2 x 2 above it. Needs no GL: worker threads make it.
+    std::vector<std::vector<std::uint8_t>> MipChainBelow(const std::uint8_t* rgba, UINT width, UINT height, UINT levels);
+
     class Surface final : public IDirect3DSurface9
     {
     public:
@@ -78,6 +82,8 @@ namespace Platform::GL
         bool Allocate(UINT width, UINT height);
         // Replaces level 0 with 8-bit RGBA rows (top row first) and rebuilds the mip chain.
         void UploadRgba(const std::uint8_t* rgba);
+        // The same with the chain made already (MipChainBelow, for this size).
+        void UploadRgba(const std::uint8_t* rgba, const std::vector<std::vector<std::uint8_t>>& below);
 
         DWORD GetLevelCount() override { return m_levels; }
         HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;

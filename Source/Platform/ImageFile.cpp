@@ -44,7 +44,8 @@ namespace Platform
             return std::string();
         }
 
-        bool DecodePng(const std::uint8_t* data, std::size_t size, Image& out, std::string& error)
+        // Only the header is read when out is null (the size goes to width and height).
+        bool DecodePng(const std::uint8_t* data, std::size_t size, Image* out, unsigned& width, unsigned& height, std::string& error)
         {
             png_image image;
             std::memset(&image, 0, sizeof image);
@@ -66,15 +67,22 @@ namespace Platform
                 png_image_free(&image);
                 return false;
             }
+            width = image.width;
+            height = image.height;
+            if (!out)
+            {
+                png_image_free(&image);
+                return true;
+            }
             image.format = PNG_FORMAT_RGBA;
-            out.width = image.width;
-            out.height = image.height;
-            out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
-            if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr))
+            out->width = image.width;
+            out->height = image.height;
+            out->rgba.assign(PNG_IMAGE_SIZE(image), 0);
+            if (!png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr))
             {
                 error = std::string("bad PNG data: ") + image.message;
                 png_image_free(&image);
-                out = Image{};
+                *out = Image{};
                 return false;
             }
             return true;
@@ -117,7 +125,8 @@ namespace Platform
                 JpegFail(info, "more than %d scans", kMaxJpegScans);
         }
 
-        bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Image& out, std::string& error)
+        // Only the header is read when out is null (the size goes to width and height).
+        bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Image* out, unsigned& width, unsigned& height, std::string& error)
         {
             jpeg_decompress_struct info;
             JpegErrorManager errors;
@@ -131,7 +140,8 @@ namespace Platform
             {
                 error = std::string("bad JPEG data: ") + errors.message;
                 jpeg_destroy_decompress(&info);
-                out = Image{};
+                if (out)
+                    *out = Image{};
                 return false;
             }
             jpeg_create_decompress(&info);
@@ -152,6 +162,13 @@ namespace Platform
                     return false;
                 }
             }
+            width = info.image_width;
+            height = info.image_height;
+            if (!out)
+            {
+                jpeg_destroy_decompress(&info);
+                return true;
+            }
             info.out_color_space = JCS_RGB;
             jpeg_start_decompress(&info);
             if (info.output_width != info.image_width || info.output_height != info.image_height || info.output_components != 3)
@@ -160,20 +177,20 @@ namespace Platform
                 jpeg_destroy_decompress(&info);
                 return false;
             }
-            out.width = info.output_width;
-            out.height = info.output_height;
+            out->width = info.output_width;
+            out->height = info.output_height;
             // Rows are added as they decode, so a file that breaks off early never fills the rest.
-            out.rgba.reserve(std::size_t(out.width) * out.height * 4);
-            row.resize(std::size_t(out.width) * 3);
+            out->rgba.reserve(std::size_t(out->width) * out->height * 4);
+            row.resize(std::size_t(out->width) * 3);
             while (info.output_scanline < info.output_height)
             {
                 JSAMPROW rows[1] = {row.data()};
                 if (jpeg_read_scanlines(&info, rows, 1) != 1)
                     JpegFail(reinterpret_cast<j_common_ptr>(&info), "row %d did not decode", int(info.output_scanline));
-                const std::size_t at = out.rgba.size();
-                out.rgba.resize(at + std::size_t(out.width) * 4); // within the reserve: no copy
-                std::uint8_t* dst = &out.rgba[at];
-                for (unsigned x = 0; x < out.width; ++x)
+                const std::size_t at = out->rgba.size();
+                out->rgba.resize(at + std::size_t(out->width) * 4); // within the reserve: no copy
+                std::uint8_t* dst = &out->rgba[at];
+                for (unsigned x = 0; x < out->width; ++x)
                 {
                     dst[x * 4 + 0] = row[x * 3 + 0];
                     dst[x * 4 + 1] = row[x * 3 + 1];
@@ -187,27 +204,49 @@ namespace Platform
         }
     }
 
+    namespace
+    {
+        bool Decode(const std::uint8_t* data, std::size_t size, Image* out, unsigned& width, unsigned& height, std::string& error)
+        {
+            static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+            if (data && size >= 8 && std::memcmp(data, pngSignature, 8) == 0)
+                return DecodePng(data, size, out, width, height, error);
+            if (data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+                return DecodeJpeg(data, size, out, width, height, error);
+            error = "neither a PNG nor a JPEG file";
+            return false;
+        }
+    }
+
     bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string& error)
     {
         out = Image{};
-        static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        if (data && size >= 8 && std::memcmp(data, pngSignature, 8) == 0)
-            return DecodePng(data, size, out, error);
-        if (data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-            return DecodeJpeg(data, size, out, error);
-        error = "neither a PNG nor a JPEG file";
-        return false;
+        unsigned width = 0, height = 0;
+        return Decode(data, size, &out, width, height, error);
+    }
+
+    bool ReadImageHeader(const std::uint8_t* data, std::size_t size, unsigned& width, unsigned& height, std::string& error)
+    {
+        width = height = 0;
+        return Decode(data, size, nullptr, width, height, error);
     }
 
     bool LoadImageFile(const std::string& path, Image& out, std::string& error)
     {
+        out = Image{};
+        std::vector<std::uint8_t> bytes;
+        return ReadImageFile(path, bytes, error) && DecodeImage(bytes.data(), bytes.size(), out, error);
+    }
+
+    bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error)
+    {
+        bytes.clear();
         std::FILE* file = OpenFile(path, "rb");
         if (!file)
         {
             error = "cannot open the file";
             return false;
         }
-        std::vector<std::uint8_t> bytes;
         std::uint8_t chunk[65536];
         std::size_t got;
         while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
@@ -221,6 +260,6 @@ namespace Platform
             bytes.insert(bytes.end(), chunk, chunk + got);
         }
         std::fclose(file);
-        return DecodeImage(bytes.data(), bytes.size(), out, error);
+        return true;
     }
 }

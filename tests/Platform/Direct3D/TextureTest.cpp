@@ -4,6 +4,11 @@
 #include "support/ImageFixtures.h"
 #include "support/TempFolder.h"
 
+#include "Platform/TextureLoadBatch.h"
+
+#include <fstream>
+#include <iterator>
+
 namespace
 {
     using namespace TestSupport;
@@ -84,6 +89,63 @@ namespace
         std::fclose(f);
         EXPECT_LT(D3DXCreateTextureFromFile(device, folder.File("bad.png").c_str(), &texture), 0);
         EXPECT_EQ(texture, nullptr);
+    }
+
+    // During a level load the pictures decode on worker threads: a missing file still fails at
+    // once, a good one shows its texels once the batch has finished, and one whose data breaks
+    // after a good header loads as transparent black instead of leaving GL's storage undefined.
+    TEST_P(TextureTest, BatchedLoadsFillTheirTexturesWhenTheBatchFinishes)
+    {
+        TempFolder folder;
+        TestImage picture = PatternImage(4, 2);
+        ASSERT_TRUE(WritePng(folder.File("good.png"), picture));
+        TestImage plain = PatternImage(4, 2);
+        for (std::size_t i = 0; i < plain.rgba.size(); ++i)
+            plain.rgba[i] = std::uint8_t(200 + i % 7); // no longer packs to a few bytes
+        ASSERT_TRUE(WritePng(folder.File("whole.png"), plain));
+        {
+            std::ifstream in(folder.File("whole.png"), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // Cut inside the pixel data, its chunk's header kept.
+            const std::size_t cut = bytes.size() - 20;
+            ASSERT_LT(bytes.find("IDAT") + 8, cut);
+            std::ofstream(folder.File("broken.png"), std::ios::binary) << bytes.substr(0, cut);
+        }
+
+        IDirect3DTexture9* good = nullptr;
+        IDirect3DTexture9* broken = nullptr;
+        {
+            Platform::TextureLoadBatch batch;
+            ASSERT_EQ(Platform::TextureLoadBatch::Current(), &batch);
+            IDirect3DTexture9* missing = reinterpret_cast<IDirect3DTexture9*>(1);
+            EXPECT_LT(D3DXCreateTextureFromFile(device, folder.File("missing.png").c_str(), &missing), 0);
+            EXPECT_EQ(missing, nullptr);
+            ASSERT_EQ(D3DXCreateTextureFromFile(device, folder.File("good.png").c_str(), &good), D3D_OK);
+            ASSERT_EQ(D3DXCreateTextureFromFile(device, folder.File("broken.png").c_str(), &broken), D3D_OK)
+                << "only the header is read before the batch ends";
+        }
+        EXPECT_EQ(Platform::TextureLoadBatch::Current(), nullptr);
+
+        Target copy;
+        MakeTarget(copy, 4, 2, D3DFMT_A8R8G8B8);
+        device->SetRenderTarget(0, copy.surface);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        for (IDirect3DTexture9* texture : {good, broken})
+        {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 9, 9, 9), 1.0f, 0);
+            device->SetTexture(0, texture);
+            DrawFullScreenQuad(4, 2);
+            device->SetTexture(0, nullptr);
+            const Platform::Pixels p = Read(copy.surface);
+            for (UINT y = 0; y < 2; ++y)
+                for (UINT x = 0; x < 4; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        EXPECT_EQ(Byte(p.At(x, y)[c]), texture == good ? picture.At(x, y)[c] : 0)
+                            << (texture == good ? "good " : "broken ") << x << "," << y << " channel " << c;
+        }
+        device->SetRenderTarget(0, backBuffer);
+        good->Release();
+        broken->Release();
     }
 
     TEST_P(TextureTest, RenderTargetFormatsSampleAsOnDirect3D)
