@@ -5,9 +5,13 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace Platform
 {
@@ -47,6 +51,92 @@ namespace Platform
                 XFlush(info.info.x11.display);
             }
         }
+    }
+
+    namespace
+    {
+        bool X11Of(SDL_Window* window, Display*& display, ::Window& xwindow)
+        {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+                return false;
+            display = info.info.x11.display;
+            xwindow = info.info.x11.window;
+            return true;
+        }
+
+        // A window manager that follows the desktop conventions names its check window on the root.
+        bool HasWindowManager(Display* display)
+        {
+            const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+            if (check == None)
+                return false;
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                                  &format, &count, &after, &data) == Success &&
+                               type == XA_WINDOW && count == 1;
+            if (data)
+                XFree(data);
+            return found;
+        }
+
+        // On an X server without a window manager nobody answers the full-screen request that SDL
+        // makes as it maps a full-screen window, and SDL waits 100 ms for the window to change
+        // before it goes on. This gives the answer a window manager would: from a connection of its
+        // own, on a thread of its own, the window is placed over the display as soon as it is
+        // mapped, which ends SDL's wait at its next look.
+        class FullScreenPlacer
+        {
+        public:
+            FullScreenPlacer(Display* display, ::Window window, SDL_Rect bounds)
+                : m_display(XOpenDisplay(DisplayString(display))), m_window(window), m_bounds(bounds)
+            {
+                if (!m_display)
+                    return;
+                XSelectInput(m_display, m_window, StructureNotifyMask);
+                XSync(m_display, False);
+                // From here on the thread alone uses the connection.
+                m_thread = std::thread([this] { PlaceWhenMapped(); });
+            }
+            ~FullScreenPlacer()
+            {
+                if (m_thread.joinable())
+                    m_thread.join();
+                if (m_display)
+                    XCloseDisplay(m_display);
+            }
+            FullScreenPlacer(const FullScreenPlacer&) = delete;
+            FullScreenPlacer& operator=(const FullScreenPlacer&) = delete;
+
+        private:
+            void PlaceWhenMapped()
+            {
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                while (std::chrono::steady_clock::now() < giveUp)
+                {
+                    XEvent event;
+                    if (XCheckWindowEvent(m_display, m_window, StructureNotifyMask, &event))
+                    {
+                        if (event.type != MapNotify)
+                            continue;
+                        XMoveResizeWindow(m_display, m_window, m_bounds.x, m_bounds.y, unsigned(m_bounds.w), unsigned(m_bounds.h));
+                        XFlush(m_display);
+                        return;
+                    }
+                    pollfd wait{ConnectionNumber(m_display), POLLIN, 0};
+                    poll(&wait, 1, 50);
+                }
+            }
+
+            Display* m_display;
+            ::Window m_window;
+            SDL_Rect m_bounds;
+            std::thread m_thread;
+        };
     }
 
     std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& title, int x, int y, int width, int height,
@@ -95,11 +185,23 @@ namespace Platform
     void NativeWindow::Show()
     {
         // In full screen it is placed before it is mapped too, so that it never shows at its
-        // windowed place first.
+        // windowed place first; without a window manager the placer moves it the moment it is
+        // mapped instead, before anything is drawn in it.
         const bool fullScreen = IsFullScreen();
+        std::unique_ptr<FullScreenPlacer> placer;
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        SDL_Rect bounds;
         if (fullScreen && !IsShown())
-            PlaceAsSdlHasIt(m_window, true);
+        {
+            if (X11Of(m_window, display, xwindow) && !HasWindowManager(display) &&
+                SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m_window), &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+                placer = std::make_unique<FullScreenPlacer>(display, xwindow, bounds);
+            else
+                PlaceAsSdlHasIt(m_window, true);
+        }
         SDL_ShowWindow(m_window);
+        placer.reset();
         if (fullScreen)
             PlaceAsSdlHasIt(m_window, true);
     }
