@@ -3,6 +3,8 @@
 #include "Engine/Object.h"
 #include "Engine/Utilities.h"
 
+#include "Physics/PhysicsSystem.h"
+
 namespace Logic
 {
     namespace
@@ -25,8 +27,25 @@ namespace Logic
 
     void Movement::Update(float)
     {
-        if (m_moving && !HasArrived())
-            m_owner->m_velocity = m_velocity;
+        if (!m_moving || HasArrived())
+            return;
+        m_owner->m_velocity = m_velocity;
+        // A step that would carry the object past the point of its path nearest the target ends
+        // short instead: on that point when it is close enough to arrive, otherwise on the target
+        // when the target lies within the step's reach. A fast, short move (a platform's shake)
+        // would otherwise step over its arrival distance and never end. A step is only ever
+        // shortened, and every other move keeps its velocity.
+        const D3DXVECTOR3 toTarget = m_target - m_owner->m_position;
+        const D3DXVECTOR3 step = m_velocity * Physics::System::StepSeconds;
+        const float along = D3DXVec3Dot(&toTarget, &step);
+        const float stepSq = Engine::LengthSquared(step);
+        if (along <= 0.0f || along > stepSq)
+            return; // heading away, or the nearest point lies beyond this step
+        const D3DXVECTOR3 nearest = step * (along / stepSq);
+        if (Engine::LengthSquared(toTarget - nearest) <= m_arriveDistanceSq)
+            m_owner->m_velocity = nearest / Physics::System::StepSeconds;
+        else if (Engine::LengthSquared(toTarget) <= stepSq)
+            m_owner->m_velocity = toTarget / Physics::System::StepSeconds;
     }
 
     void Movement::MoveTo(const D3DXVECTOR3& target, const D3DXVECTOR3& velocity)

@@ -4,7 +4,10 @@
 // Behaviours drive it (a collectible flying to the player, a falling platform, a car's legs). It
 // moves the object only through the object's velocity, which the object's body takes over at the
 // next physics step. A move ends in the first update in which the object is within the arrival
-// distance of the target; a move that passes the target without coming that close never ends.
+// distance of the target. A physics step that would carry the object past the point of its path
+// nearest the target ends on that point when it is within the arrival distance, or else on the
+// target when the target is within the step's reach, so a move too fast for its arrival distance
+// still ends; a move that passes the target farther off never ends.
 // Distances in world units, velocities in units per second. Its archive record is empty.
 
 #include "Logic/IGameLogicComponent.h"
