@@ -8,6 +8,7 @@
 #include "CourseRunner.h"
 
 #include "Logic/AgentState.h"
+#include "Logic/BodyFacts.h"
 #include "Logic/CheckPoint.h"
 #include "Logic/FallingPlatform.h"
 #include "Logic/PlayerComponent.h"
@@ -28,6 +29,8 @@ namespace
             ASSERT_NE(Player(), nullptr);
             runner = &PlayerObject();
             last = runner->m_position;
+            for (int k = 0; k < 3; ++k)
+                before[k] = Find(kPlatforms[k])->m_position;
         }
 
         // One running frame as the engine runs it; notes respawns and what the runner did.
@@ -45,22 +48,37 @@ namespace
             for (int k = 0; k < 3; ++k)
             {
                 const Logic::FallingPlatform* platform = Behaviour<Logic::FallingPlatform>(kPlatforms[k]);
-                const D3DXVECTOR3 at = Find(kPlatforms[k])->m_position, home = platform->m_home;
-                shaken += platform->m_state == AgentState::Shake ? 1 : 0;
-                fell[k] = fell[k] || platform->m_state == AgentState::Moving;
-                if (!fell[k])
+                const D3DXVECTOR3 at = Find(kPlatforms[k])->m_position;
+                const bool moved = at != before[k];
+                before[k] = at;
+                if (platform->m_state == AgentState::Shake)
                 {
-                    const D3DXVECTOR3 away = at - home;
-                    drift[k] = std::max(drift[k], D3DXVec3Length(&away));
+                    shook[k] = true;
+                    shake[k].Note(at - platform->m_base, moved);
                 }
+                else if (platform->m_state == AgentState::Idle && !shook[k])
+                    bob[k].Note(at - platform->m_home, moved);
                 lowest[k] = std::min(lowest[k], at.y);
             }
         }
 
+        // How a platform moved in one of its states: the farthest it went from the state's centre
+        // and the frames in which it moved.
+        struct Motion
+        {
+            void Note(const D3DXVECTOR3& away, bool moved)
+            {
+                reach = std::max(reach, D3DXVec3Length(&away));
+                moves += moved ? 1 : 0;
+            }
+            float reach = 0.0f;
+            int moves = 0;
+        };
+
         // What each section leaves behind it.
         void Passed(Section section) override
         {
-            const float acidTop = Find("Acid_Canal")->m_position.y + 20.0f;
+            const float acidTop = AcidTop();
             switch (section)
             {
             case Section::Crossing:
@@ -69,14 +87,21 @@ namespace
                 break;
             case Section::Roofs:
                 ASSERT_EQ(deaths, 0) << "roofs and platforms";
-                EXPECT_GT(shaken, 0) << "the platforms shake under the runner";
-                // Their bob and shake steps lie within their arrival distance, so they hold still
-                // under the runner (a visible bob would throw it, a visible shake fly off); then
-                // they drop into the acid.
+                // They bob at rest and shake under the runner, each within its reach of its home or
+                // of where it was stepped on (steps of 0.075 and 0.05 of the half width); then they
+                // drop into the acid.
                 for (int k = 0; k < 3; ++k)
                 {
-                    EXPECT_LT(drift[k], 0.5f) << kPlatforms[k] << " moved before it fell";
-                    EXPECT_LT(lowest[k], acidTop) << kPlatforms[k] << " did not drop into the acid";
+                    SCOPED_TRACE(kPlatforms[k]);
+                    const float h = Logic::ReadBody(*Find(kPlatforms[k])).halfExtents.x;
+                    EXPECT_GT(bob[k].moves, 30) << "it does not bob";
+                    EXPECT_GT(bob[k].reach, 1.0f);
+                    EXPECT_LT(bob[k].reach, h * 0.075f + 1.5f) << "it bobs out of its reach";
+                    EXPECT_GT(shake[k].moves, 10) << "it does not shake";
+                    EXPECT_GT(shake[k].reach, 1.0f);
+                    // Its last bob velocity (3 h a second) may carry it on for two steps once stepped on.
+                    EXPECT_LT(shake[k].reach, h * 0.05f + 2.0f * h * 3.0f / 60.0f + 0.5f) << "it shakes out of its reach";
+                    EXPECT_LT(lowest[k], acidTop) << "it did not drop into the acid";
                 }
                 break;
             case Section::Rail:
@@ -89,13 +114,17 @@ namespace
                 break;
             case Section::Guard:
                 ASSERT_EQ(deaths, 0) << "the guard";
-                // Behind the runner, two platforms have come back home; the last one stays in the acid.
+                // Behind the runner, two platforms have come back home and bob there again; the last
+                // one stays in the acid.
                 for (const char* name : {"Platform_Fall1", "Platform_Fall2"})
                 {
                     const D3DXVECTOR3 away = Find(name)->m_position - Behaviour<Logic::FallingPlatform>(name)->m_home;
-                    EXPECT_LT(D3DXVec3Length(&away), 2.0f) << name << " is not back home";
+                    const float h = Logic::ReadBody(*Find(name)).halfExtents.x;
+                    EXPECT_EQ(Behaviour<Logic::FallingPlatform>(name)->m_state, AgentState::Idle) << name;
+                    EXPECT_LT(D3DXVec3Length(&away), h * 0.075f + 1.5f) << name << " is not back home";
                 }
-                EXPECT_LT(Find("Platform_Fall3")->m_position.y, acidTop) << "the last platform stays down";
+                EXPECT_LT(Find("Platform_Fall3")->m_position.y, acidTop - Logic::ReadBody(*Find("Platform_Fall3")).halfExtents.x)
+                    << "the last platform stays down, its top under the acid";
                 break;
             case Section::Sewer:
                 ASSERT_EQ(deaths, 0) << "the sewer";
@@ -108,16 +137,19 @@ namespace
 
         float Seconds() const { return float(frames) * kDt; }
 
+        // The surface of the acid under the falling platforms.
+        float AcidTop() const { return Find("Acid_Pool")->m_position.y + 20.0f; }
+
         D3DXVECTOR3 last{0, 0, 0};
         int frames = 0;
         int deaths = 0;
         bool grinded = false;
         bool rode = false;
-        int shaken = 0; // platform frames spent shaking
-        // Per falling platform: how far it strayed from home before it fell, and its lowest height.
+        // Per falling platform: its bob before it was first stepped on, its shake, its lowest height.
         static constexpr const char* kPlatforms[3] = {"Platform_Fall1", "Platform_Fall2", "Platform_Fall3"};
-        bool fell[3] = {false, false, false};
-        float drift[3] = {0, 0, 0};
+        D3DXVECTOR3 before[3];
+        bool shook[3] = {false, false, false};
+        Motion bob[3], shake[3];
         float lowest[3] = {1e9f, 1e9f, 1e9f};
     };
 }

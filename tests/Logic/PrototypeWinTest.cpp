@@ -4,6 +4,7 @@
 #include "BehaviourFixture.h"
 #include "PhysicsFixture.h"
 
+#include "Logic/BodyFacts.h"
 #include "Logic/CheckPoint.h"
 #include "Logic/Collectible.h"
 #include "Logic/FallingPlatform.h"
@@ -52,7 +53,7 @@ TEST_F(PrototypeWin, CoinCheckpointAndGoalAnswerRealContacts)
     Frames(10);
     EXPECT_NE(PlayerObject().m_position.z, railStart);
     EXPECT_NEAR(PlayerObject().m_position.x, 0.0f, 0.01f) << "along the rail only";
-    Visit("Platform_Fall1", 0, 20.0f);
+    Visit("Platform_Fall1", 0, Logic::ReadBody(*Find("Platform_Fall1")).halfExtents.x + 20.0f); // above the pillar's top
     EXPECT_TRUE(Until([&] { return Behaviour<Logic::FallingPlatform>("Platform_Fall1")->m_state == AgentState::Shake; }, 120));
 
     EXPECT_TRUE(fakes.screens.changes.empty());
