@@ -2,25 +2,20 @@
 // the start street at the camera's default pitch, the whole figure is in the picture, feet
 // included, and stands about a third of the window's height. Judged by the suit's pixels: the
 // figure is the only thing of that blue in the middle of the picture.
+//
+// Once play has begun the test neither clicks, nor presses keys, nor moves the pointer (the mouse
+// turns the camera by its motion times the frame's time, so on a slow machine a small move turns
+// it far), and it measures only once the scene has come to rest over new frames, told by the time
+// text, not over shots of one old frame.
 
-#include "Frame.h"
-#include "GameProcess.h"
-#include "ScreenDriver.h"
-#include "VirtualDisplay.h"
+#include "GameSession.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <thread>
+#include <string>
 
 namespace
 {
-    using namespace std::chrono_literals;
-    using Clock = std::chrono::steady_clock;
-
     // The suit's blue (content/Models: 40, 190, 240), lit or in shade; the street, the sky and the
     // buildings behind the hero are grey, brown or pale.
     bool Suit(const GameTest::Colour& c) { return c.b > 110 && c.b > c.r + 70 && c.g > c.r + 30; }
@@ -46,71 +41,30 @@ namespace
 
 TEST(HeroFraming, TheWholeFigureStandsAThirdOfTheWindowHigh)
 {
-    GameTest::VirtualDisplay display(1920, 1080); // the game's plain window: 1280 x 720
-    ASSERT_FALSE(display.Name().empty()) << display.Error();
-    GameTest::GameProcess game(THISTLEWICK_GAME_EXE, {"DISPLAY=" + display.Name(), "THISTLEWICK_HEADLESS=1", "THISTLEWICK_WINDOWED=1",
-                                                      "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"});
-    ASSERT_TRUE(game.Started());
-    GameTest::ScreenDriver screen(display.Name());
-    ASSERT_TRUE(screen.Ready()) << screen.Error();
+    using namespace std::chrono_literals;
+    GameTest::GameSession session;
+    ASSERT_TRUE(session.Ready()) << session.Error();
+    std::string why;
+    ASSERT_TRUE(session.SkipTheLogos(why)) << why;
+    // One click on Start ("Root/Start" of MainMenu.layout); then the time text runs and the scene
+    // (the hero fallen onto the street with it) comes to rest over new frames. The fall takes a
+    // loaded machine's sanitizer build, a physics step a frame, a long while.
+    session.ClickAt(0.5f, 0.435f);
+    ASSERT_TRUE(session.Until([&] { return !session.ShowsNow(GameTest::Picture::Menu); }, GameTest::kActLimit))
+        << "Start did not leave the menu";
+    ASSERT_TRUE(session.Changes(session.TimeText(), GameTest::kStepLimit)) << "the time text does not run\n" << session.Game().Output();
+    ASSERT_TRUE(session.Settles(session.LeftEdge(), 240s)) << "the scene does not come to rest";
 
-    // Polls until the condition holds; the limits are generous for a sanitizer build on a busy machine.
-    auto until = [&](const std::function<bool()>& condition, std::chrono::seconds limit) {
-        for (const auto end = Clock::now() + limit; Clock::now() < end && game.Running();
-             std::this_thread::sleep_for(100ms))
-            if (condition())
-                return true;
-        return false;
-    };
-    auto shot = [&] {
-        GameTest::Frame frame;
-        return screen.Capture(frame) ? frame : GameTest::Frame();
-    };
-    ASSERT_TRUE(until([&] { return screen.FindWindow("Thistlewick"); }, 120s)) << game.Output();
-    const int width = screen.WindowRect().width, height = screen.WindowRect().height;
-
-    // Keys skip the logos to the main menu; its Start button ("Root/Start", at 0.5, 0.435 of the
-    // window) plays the level, and then the time text (made in code at 0.791, 0.0176 of the
-    // window, 0.188 x 0.0934 big) runs. The pointer goes back to the middle, where play keeps it,
-    // so that it does not turn the camera.
-    const GameTest::Rect timeText = GameTest::Fraction(width, height, 0.791f, 0.0176f, 0.979f, 0.111f);
-    GameTest::Frame before = shot();
-    int running = 0; // checks in a row that saw the time run
-    ASSERT_TRUE(until([&] {
-        if (running == 0)
-        {
-            screen.TapKey("Return");
-            screen.Click(width / 2, int(0.435f * float(height)));
-            screen.MovePointer(width / 2, height / 2);
-        }
-        std::this_thread::sleep_for(500ms);
-        GameTest::Frame now = shot();
-        const bool runs = !now.Empty() && !before.Empty() && now.CountDifferent(before, timeText) > 0 &&
-                          now.Mean(timeText).r < 60; // the text's black box, not a menu picture
-        running = runs ? running + 1 : 0;
-        before = std::move(now);
-        return running >= 3;
-    }, 240s)) << "the level never started\n" << game.Output();
-
+    const int height = session.Height();
     int top = -1, bottom = -1;
-    // The hero falls onto the street first: wait until its rows hold still over a few shots
-    // (within a hundredth of the height: the idle clip breathes).
-    int steady = 0, lastTop = top, lastBottom = bottom;
-    const int still = height / 100;
-    ASSERT_TRUE(until([&] {
-        FigureRows(shot(), top, bottom);
-        steady = (top >= 0 && std::abs(top - lastTop) <= still && std::abs(bottom - lastBottom) <= still) ? steady + 1 : 0;
-        lastTop = top;
-        lastBottom = bottom;
-        return steady >= 5;
-    }, 120s)) << "the hero did not come to rest: rows " << top << " to " << bottom;
-
+    FigureRows(session.Shot(), top, bottom);
+    ASSERT_GE(top, 0) << "no figure in the middle of the picture";
     const float span = float(bottom - top + 1) / float(height);
     EXPECT_GT(span, 0.25f) << "rows " << top << " to " << bottom;
     EXPECT_LT(span, 0.45f) << "rows " << top << " to " << bottom;
     EXPECT_LT(bottom, height - height / 20) << "the feet reach the bottom edge";
     EXPECT_GT(top, height / 10) << "the head reaches the top edge";
 
-    screen.RequestClose();
-    EXPECT_TRUE(game.WaitForExit(60000ms)) << game.Output();
+    session.Screen().RequestClose();
+    EXPECT_EQ(session.CleanEnd(), "");
 }
