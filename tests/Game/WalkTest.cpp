@@ -421,22 +421,37 @@ TEST_F(Walk, PadPlayLostControllerAndPlugBack)
                                    kStepLimit)) << "the player did not land " << when;
     };
     // Unplugged, the pad leaves the popup over a stopped clock; Ok runs the clock again.
+    // The screens update the time text after the frame is drawn, so the frame that first shows the
+    // popup still shows the time of the frame before, and on a slow machine a frame lasts up to a
+    // second. The clock is therefore read from frames known to be drawn later: those showing the
+    // pointer, moved there after, over the popup's plain strip.
+    const Rect strip = session->Area(0.307f, 0.42f, 0.318f, 0.62f);
+    auto pointerOverPopup = [&](Frame& seen) {
+        session->PointAt(0.309f, 0.5f);
+        return session->Until([&] {
+            seen = session->Shot();
+            return !seen.Empty() && !seen.Flat(strip, 6) && !session->Shows(seen, Dialog::Popup) &&
+                   session->TimeLeftIn(seen).has_value();
+        }, kActLimit);
+    };
     auto padLost = [&](const std::string& name) {
         ASSERT_TRUE(session->PadUnplug());
         ASSERT_TRUE(Opens(Dialog::Popup)) << "no lost-controller popup (" << name << ")";
+        Frame later;
+        ASSERT_TRUE(pointerOverPopup(later)) << "no pointer over the lost-controller popup (" << name << ")";
+        const float stopped = session->TimeLeftIn(later).value_or(-1.0f);
         session->PointAt(0.05f, 0.05f);
+        ASSERT_TRUE(Opens(Dialog::Popup)) << "the pointer did not leave the popup (" << name << ")";
         const Frame popup = Keep(name);
         ExpectDrawn(popup, session->Area(0.44f, 0.555f, 0.56f, 0.61f), "Ok");
-        // The popup can be on screen a frame before the clock's text shows the stop; on a slow
-        // machine that frame is a fifth of a second, so the stopped time is read once it has settled.
-        std::this_thread::sleep_for(500ms);
-        const float stopped = ReadClock();
         std::this_thread::sleep_for(1s);
-        EXPECT_EQ(ReadClock(), stopped) << "the clock runs behind the lost-controller popup";
+        ASSERT_TRUE(pointerOverPopup(later)) << "no pointer over the lost-controller popup (" << name << ")";
+        EXPECT_EQ(session->TimeLeftIn(later).value_or(-1.0f), stopped)
+            << "the clock runs behind the lost-controller popup (" << name << ")";
         session->ClickAt(0.5f, 0.58f);
         ASSERT_TRUE(Closes(Dialog::Popup)) << "Ok did not close the popup (" << name << ")";
-        std::this_thread::sleep_for(1s);
-        EXPECT_LT(ReadClock(), stopped) << "the clock does not run after Ok";
+        EXPECT_TRUE(session->Until([&] { return session->TimeLeft().value_or(stopped) < stopped; }, kActLimit))
+            << "the clock does not run after Ok (" << name << "): " << session->TimeTextRead();
     };
 
     ASSERT_TRUE(session->PadPlug());
