@@ -12,7 +12,25 @@
 namespace
 {
     using namespace TestSupport;
-    using TextureTest = DeviceFixture;
+    class TextureTest : public DeviceFixture
+    {
+    protected:
+        // The texture drawn over a 4x2 target cleared to `clear`, as it reads back.
+        Platform::Pixels DrawnOver(IDirect3DTexture9* texture, D3DCOLOR clear)
+        {
+            Target copy;
+            MakeTarget(copy, 4, 2, D3DFMT_A8R8G8B8);
+            device->SetRenderTarget(0, copy.surface);
+            device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, clear, 1.0f, 0);
+            device->SetTexture(0, texture);
+            DrawFullScreenQuad(4, 2);
+            device->SetTexture(0, nullptr);
+            Platform::Pixels p = Read(copy.surface);
+            device->SetRenderTarget(0, backBuffer);
+            return p;
+        }
+    };
 
     TEST_P(TextureTest, PngWithAlphaDrawsTopRowFirst)
     {
@@ -30,20 +48,11 @@ namespace
         EXPECT_EQ(desc.Height, 2u);
         EXPECT_EQ(texture->GetLevelCount(), 3u) << "a full mip chain: 4x2, 2x1, 1x1";
 
-        Target copy;
-        MakeTarget(copy, 4, 2, D3DFMT_A8R8G8B8);
-        device->SetRenderTarget(0, copy.surface);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-        device->SetTexture(0, texture);
-        DrawFullScreenQuad(4, 2);
-        device->SetTexture(0, nullptr);
-        const Platform::Pixels p = Read(copy.surface);
+        const Platform::Pixels p = DrawnOver(texture, 0);
         for (UINT y = 0; y < 2; ++y)
             for (UINT x = 0; x < 4; ++x)
                 for (int c = 0; c < 4; ++c)
                     EXPECT_EQ(Byte(p.At(x, y)[c]), picture.At(x, y)[c]) << x << "," << y << " channel " << c;
-        device->SetRenderTarget(0, backBuffer);
         texture->Release();
     }
 
@@ -126,24 +135,15 @@ namespace
         }
         EXPECT_EQ(Platform::TextureLoadBatch::Current(), nullptr);
 
-        Target copy;
-        MakeTarget(copy, 4, 2, D3DFMT_A8R8G8B8);
-        device->SetRenderTarget(0, copy.surface);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         for (IDirect3DTexture9* texture : {good, broken})
         {
-            device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 9, 9, 9), 1.0f, 0);
-            device->SetTexture(0, texture);
-            DrawFullScreenQuad(4, 2);
-            device->SetTexture(0, nullptr);
-            const Platform::Pixels p = Read(copy.surface);
+            const Platform::Pixels p = DrawnOver(texture, D3DCOLOR_ARGB(255, 9, 9, 9));
             for (UINT y = 0; y < 2; ++y)
                 for (UINT x = 0; x < 4; ++x)
                     for (int c = 0; c < 4; ++c)
                         EXPECT_EQ(Byte(p.At(x, y)[c]), texture == good ? picture.At(x, y)[c] : 0)
                             << (texture == good ? "good " : "broken ") << x << "," << y << " channel " << c;
         }
-        device->SetRenderTarget(0, backBuffer);
         good->Release();
         broken->Release();
     }
