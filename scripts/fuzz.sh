@@ -73,7 +73,7 @@ case "${1:-}" in
 build)
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHISTLEWICK_SANITIZE=ON \
         -DTHISTLEWICK_FUZZ=ON -DTHISTLEWICK_BENCH=OFF ${FUZZ_CMAKE_ARGS:-}
-    cmake --build "$build" --target thistlewick_fuzz Resources -j "$(nproc)"
+    cmake --build "$build" --target thistlewick_fuzz Resources -j "${FUZZ_JOBS:-4}"
     ;;
 seeds)
     res="$build/bin/Resources"

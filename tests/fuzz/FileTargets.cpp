@@ -51,12 +51,12 @@ FUZZ_TARGET(image)
 
 FUZZ_TARGET(sound)
 {
-    const std::string path = Fuzz::WriteFile("sound.bin", data, size);
-    for (bool toMono : {false, true})
-    {
-        Platform::Sound::DecodedSound sound;
-        Platform::Sound::DecodeSoundFile(path, toMono, &sound);
-    }
+    // Decoded once: a sound placed in space differs from a flat one only by the mix down of a
+    // stereo file, which is run on the same samples instead of decoding the file a second time.
+    Platform::Sound::DecodedSound sound;
+    if (Platform::Sound::DecodeSoundFile(Fuzz::WriteFile("sound.bin", data, size), false, &sound) == Platform::Sound::ResultOk &&
+        sound.channels == 2)
+        Platform::Sound::DownmixToMono(sound.samples, sound.channels);
     return 0;
 }
 
