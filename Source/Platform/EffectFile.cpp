@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
+#include <string_view>
 
 namespace Platform
 {
@@ -15,18 +16,35 @@ namespace Platform
             DWORD value;
         };
 
-        std::string Lower(std::string s)
+        // The parse works on views into the file's text: a file of thousands of lines would
+        // otherwise copy every line and word into strings of its own, several times over.
+        using std::string_view;
+
+        bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+        std::string Lower(string_view s)
         {
-            for (char& c : s)
+            std::string lower(s);
+            for (char& c : lower)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return s;
+            return lower;
         }
 
-        bool Lookup(const Named* table, std::size_t count, const std::string& name, DWORD& out)
+        // The tables' names are lower case.
+        bool SameIgnoringCase(string_view name, const char* lower)
         {
-            const std::string key = Lower(name);
+            if (name.size() != std::strlen(lower))
+                return false;
+            for (std::size_t i = 0; i < name.size(); ++i)
+                if (std::tolower(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(lower[i]))
+                    return false;
+            return true;
+        }
+
+        bool Lookup(const Named* table, std::size_t count, string_view name, DWORD& out)
+        {
             for (std::size_t i = 0; i < count; ++i)
-                if (key == table[i].name)
+                if (SameIgnoringCase(name, table[i].name))
                 {
                     out = table[i].value;
                     return true;
@@ -46,7 +64,7 @@ namespace Platform
             return true;
         }
 
-        bool Bool(const std::string& text, DWORD& out)
+        bool Bool(string_view text, DWORD& out)
         {
             static const Named names[] = {{"true", 1}, {"false", 0}, {"1", 1}, {"0", 0}};
             return Lookup(names, 4, text, out);
@@ -93,34 +111,41 @@ namespace Platform
         };
 
         template <std::size_t N>
-        bool In(const Named (&table)[N], const std::string& name, DWORD& out)
+        bool In(const Named (&table)[N], string_view name, DWORD& out)
         {
             return Lookup(table, N, name, out);
         }
 
-        std::string Trim(const std::string& s)
+        string_view Trim(string_view s)
         {
             std::size_t b = 0, e = s.size();
-            while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+            while (b < e && IsSpace(s[b]))
                 ++b;
-            while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+            while (e > b && IsSpace(s[e - 1]))
                 --e;
             return s.substr(b, e - b);
         }
 
         // Splits a key-value line into words, dropping a trailing // comment.
-        std::vector<std::string> Words(const std::string& line)
+        std::vector<string_view> Words(string_view line)
         {
-            std::string text = line.substr(0, line.find("//"));
-            std::istringstream in(text);
-            std::vector<std::string> words;
-            std::string w;
-            while (in >> w)
-                words.push_back(w);
-            return words;
+            const string_view text = line.substr(0, line.find("//"));
+            std::vector<string_view> words;
+            std::size_t at = 0;
+            for (;;)
+            {
+                while (at < text.size() && IsSpace(text[at]))
+                    ++at;
+                if (at == text.size())
+                    return words;
+                const std::size_t begin = at;
+                while (at < text.size() && !IsSpace(text[at]))
+                    ++at;
+                words.push_back(text.substr(begin, at - begin));
+            }
         }
 
-        bool ValidName(const std::string& name)
+        bool ValidName(string_view name)
         {
             if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])))
                 return false;
@@ -197,28 +222,29 @@ namespace Platform
         out = EffectDescription{};
         const std::size_t errorsBefore = errors.size();
         auto fail = [&](int line, const std::string& message) {
-            errors += fileName + ":" + std::to_string(line) + ": " + message + "\n";
+            errors.append(fileName).append(":").append(std::to_string(line)).append(": ").append(message).append("\n");
         };
 
         enum class Section { None, Common, Program, Sampler, Technique };
         Section section = Section::None;
         EffectSource* source = nullptr; // the GLSL text being gathered
 
-        std::istringstream in(text);
-        std::string line;
         int number = 0;
-        while (std::getline(in, line))
+        for (std::size_t next = 0; next < text.size();)
         {
+            const std::size_t end = std::min(text.find('\n', next), text.size());
+            string_view line = string_view(text).substr(next, end - next);
+            next = end + 1;
             ++number;
             if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            const std::string trimmed = Trim(line);
+                line.remove_suffix(1);
+            const string_view trimmed = Trim(line);
 
             if (!trimmed.empty() && trimmed[0] == '@')
             {
-                const std::vector<std::string> words = Words(trimmed.substr(1));
-                const std::string kind = words.empty() ? "" : words[0];
-                const std::string name = words.size() > 1 ? words[1] : "";
+                const std::vector<string_view> words = Words(trimmed.substr(1));
+                const std::string kind(words.empty() ? string_view() : words[0]);
+                const std::string name(words.size() > 1 ? words[1] : string_view());
                 source = nullptr;
                 if (kind == "common" && words.size() == 1)
                 {
@@ -261,7 +287,7 @@ namespace Platform
                     }
                     continue;
                 }
-                fail(number, "bad section line \"" + trimmed + "\" (expected @common, or @vertex, @fragment, @sampler or @technique with a name)");
+                fail(number, "bad section line \"" + std::string(trimmed) + "\" (expected @common, or @vertex, @fragment, @sampler or @technique with a name)");
                 section = Section::None;
                 continue;
             }
@@ -269,25 +295,25 @@ namespace Platform
             if (section == Section::Common || section == Section::Program)
             {
                 if (source)
-                    source->text += line + "\n";
+                    source->text.append(line).append("\n");
                 continue;
             }
 
-            const std::vector<std::string> words = Words(trimmed);
+            const std::vector<string_view> words = Words(trimmed);
             if (words.empty())
                 continue;
             if (section == Section::None)
             {
-                fail(number, "text outside any section: \"" + trimmed + "\"");
+                fail(number, "text outside any section: \"" + std::string(trimmed) + "\"");
                 continue;
             }
             if (words.size() != 2)
             {
-                fail(number, "expected a name and a value: \"" + trimmed + "\"");
+                fail(number, "expected a name and a value: \"" + std::string(trimmed) + "\"");
                 continue;
             }
             const std::string key = Lower(words[0]);
-            const std::string& value = words[1];
+            const std::string value(words[1]);
 
             if (section == Section::Sampler)
             {
@@ -308,9 +334,9 @@ namespace Platform
                         s.stage = static_cast<int>(v);
                 }
                 else if (!SamplerStateFromName(key, state))
-                    fail(number, "unknown sampler state \"" + words[0] + "\"");
+                    fail(number, "unknown sampler state \"" + std::string(words[0]) + "\"");
                 else if (!SamplerStateValueFromName(state, value, v))
-                    fail(number, "bad value \"" + value + "\" for " + words[0]);
+                    fail(number, "bad value \"" + value + "\" for " + std::string(words[0]));
                 else
                     s.states.emplace_back(state, v);
             }
@@ -324,9 +350,9 @@ namespace Platform
                 else if (key == "fragment")
                     t.fragment = value;
                 else if (!RenderStateFromName(key, state))
-                    fail(number, "unknown render state \"" + words[0] + "\"");
+                    fail(number, "unknown render state \"" + std::string(words[0]) + "\"");
                 else if (!RenderStateValueFromName(state, value, v))
-                    fail(number, "bad value \"" + value + "\" for " + words[0]);
+                    fail(number, "bad value \"" + value + "\" for " + std::string(words[0]));
                 else
                     t.states.emplace_back(state, v);
             }

@@ -95,6 +95,27 @@ namespace
         }
     }
 
+    TEST(EffectFile, LinesAndWordsAreSplitAsWritten)
+    {
+        // Windows line ends, tabs, a comment straight after a word, a value in capitals and a
+        // last line without its end.
+        const std::string text = "@fragment F\r\n  keep  \t\r\n@technique T\r\n\tfragment\tF// the only one\r\n ZWRITEENABLE True";
+        EffectDescription d;
+        std::string errors;
+        ASSERT_TRUE(ParseEffectFile(text, "x.fx", d, errors)) << errors;
+        ASSERT_EQ(d.programs.size(), 1u);
+        EXPECT_EQ(d.programs[0].source.text, "  keep  \t\n");
+        ASSERT_EQ(d.techniques.size(), 1u);
+        EXPECT_EQ(d.techniques[0].fragment, "F");
+        ASSERT_EQ(d.techniques[0].states.size(), 1u);
+        EXPECT_EQ(d.techniques[0].states[0], std::make_pair(D3DRS_ZWRITEENABLE, DWORD(TRUE)));
+
+        // Empty and blank lines count toward the line numbers of the errors.
+        errors.clear();
+        EXPECT_FALSE(ParseEffectFile("\r\n\n \t\n@bogus x  y \n", "x.fx", d, errors));
+        EXPECT_NE(errors.find("x.fx:4: bad section line \"@bogus x  y\""), std::string::npos) << errors;
+    }
+
     TEST(EffectFile, TheTestEffectReads)
     {
         const char* root = std::getenv("THISTLEWICK_SOURCE_DIR");
