@@ -29,6 +29,17 @@ export TMPDIR=${TMPDIR:-/dev/shm}
 export THISTLEWICK_SOURCE_DIR="$root" ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy THISTLEWICK_HEADLESS=1
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The longest input a target is given, where its largest seed would set too long a one: a few
+# times the game's own file (the preset manifest is 424 bytes); a sound has room for its header
+# and more than the decoder's first chunk of mono samples (the shortest game sound is 13 KiB). Others take
+# their largest seed's length (the effect file 12.6 KiB, the archive 41 KiB).
+max_len() {
+    case $1 in
+    preset_manifest) echo "-max_len=1024" ;;
+    sound) echo "-max_len=16384" ;;
+    esac
+}
+
 targets() { THISTLEWICK_FUZZ_TARGET= "$fuzzer" 2>/dev/null | sed -n 's/^THISTLEWICK_FUZZ_TARGET must name one of: //p' | tr ' ' '\n'; }
 
 cpu_list() {
@@ -153,7 +164,7 @@ run)
         # theirs.
         (cd "$findings" && THISTLEWICK_FUZZ_TARGET=$target taskset -c "$cpu" "$fuzzer" "$corpus" \
             -rss_limit_mb=2048 -timeout=${FUZZ_TIMEOUT:-30} -max_total_time="$time" ${runs:+-runs=$runs} -detect_leaks=0 \
-            -print_final_stats=1 -close_fd_mask=3 ${FUZZ_ARGS:-} >"$build/logs/$target.$cpu.$(date +%s).log" 2>&1) &
+            -print_final_stats=1 -close_fd_mask=3 $(max_len "$target") ${FUZZ_ARGS:-} >"$build/logs/$target.$cpu.$(date +%s).log" 2>&1) &
         running[$cpu]=$!
     done
     wait
