@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 namespace Platform
@@ -127,17 +128,17 @@ namespace Platform
         }
 
         // Splits a key-value line into words, dropping a trailing // comment.
-        std::vector<string_view> Words(string_view line)
+        void Words(string_view line, std::vector<string_view>& words)
         {
             const string_view text = line.substr(0, line.find("//"));
-            std::vector<string_view> words;
+            words.clear();
             std::size_t at = 0;
             for (;;)
             {
                 while (at < text.size() && IsSpace(text[at]))
                     ++at;
                 if (at == text.size())
-                    return words;
+                    return;
                 const std::size_t begin = at;
                 while (at < text.size() && !IsSpace(text[at]))
                     ++at;
@@ -221,14 +222,19 @@ namespace Platform
     {
         out = EffectDescription{};
         const std::size_t errorsBefore = errors.size();
-        auto fail = [&](int line, const std::string& message) {
-            errors.append(fileName).append(":").append(std::to_string(line)).append(": ").append(message).append("\n");
+        // A bad file can hold thousands of mistakes: each message is written straight into errors.
+        auto fail = [&](int line, std::initializer_list<string_view> message) {
+            errors.append(fileName).append(":").append(std::to_string(line)).append(": ");
+            for (const string_view piece : message)
+                errors.append(piece);
+            errors.append("\n");
         };
 
         enum class Section { None, Common, Program, Sampler, Technique };
         Section section = Section::None;
         EffectSource* source = nullptr; // the GLSL text being gathered
 
+        std::vector<string_view> words; // of the line at hand, its room kept from line to line
         int number = 0;
         for (std::size_t next = 0; next < text.size();)
         {
@@ -242,7 +248,7 @@ namespace Platform
 
             if (!trimmed.empty() && trimmed[0] == '@')
             {
-                const std::vector<string_view> words = Words(trimmed.substr(1));
+                Words(trimmed.substr(1), words);
                 const std::string kind(words.empty() ? string_view() : words[0]);
                 const std::string name(words.size() > 1 ? words[1] : string_view());
                 source = nullptr;
@@ -260,7 +266,7 @@ namespace Platform
                     {
                         const auto stage = kind == "vertex" ? EffectProgram::Stage::Vertex : EffectProgram::Stage::Fragment;
                         if (out.FindProgram(name, stage))
-                            fail(number, "the " + kind + " program \"" + name + "\" is defined twice");
+                            fail(number, {"the ", kind, " program \"", name, "\" is defined twice"});
                         out.programs.push_back(EffectProgram{name, stage, EffectSource{"", number + 1}});
                         source = &out.programs.back().source;
                         section = Section::Program;
@@ -269,7 +275,7 @@ namespace Platform
                     {
                         for (const EffectSampler& s : out.samplers)
                             if (s.name == name)
-                                fail(number, "the sampler \"" + name + "\" is declared twice");
+                                fail(number, {"the sampler \"", name, "\" is declared twice"});
                         out.samplers.push_back(EffectSampler{});
                         out.samplers.back().name = name;
                         out.samplers.back().line = number;
@@ -279,7 +285,7 @@ namespace Platform
                     {
                         for (const EffectTechnique& t : out.techniques)
                             if (t.name == name)
-                                fail(number, "the technique \"" + name + "\" is defined twice");
+                                fail(number, {"the technique \"", name, "\" is defined twice"});
                         out.techniques.push_back(EffectTechnique{});
                         out.techniques.back().name = name;
                         out.techniques.back().line = number;
@@ -287,7 +293,7 @@ namespace Platform
                     }
                     continue;
                 }
-                fail(number, "bad section line \"" + std::string(trimmed) + "\" (expected @common, or @vertex, @fragment, @sampler or @technique with a name)");
+                fail(number, {"bad section line \"", trimmed, "\" (expected @common, or @vertex, @fragment, @sampler or @technique with a name)"});
                 section = Section::None;
                 continue;
             }
@@ -299,17 +305,17 @@ namespace Platform
                 continue;
             }
 
-            const std::vector<string_view> words = Words(trimmed);
+            Words(trimmed, words);
             if (words.empty())
                 continue;
             if (section == Section::None)
             {
-                fail(number, "text outside any section: \"" + std::string(trimmed) + "\"");
+                fail(number, {"text outside any section: \"", trimmed, "\""});
                 continue;
             }
             if (words.size() != 2)
             {
-                fail(number, "expected a name and a value: \"" + std::string(trimmed) + "\"");
+                fail(number, {"expected a name and a value: \"", trimmed, "\""});
                 continue;
             }
             const std::string key = Lower(words[0]);
@@ -323,20 +329,20 @@ namespace Platform
                 if (key == "texture")
                 {
                     if (!ValidName(value))
-                        fail(number, "bad texture parameter name \"" + value + "\"");
+                        fail(number, {"bad texture parameter name \"", value, "\""});
                     s.texture = value;
                 }
                 else if (key == "stage")
                 {
                     if (!Number(value, v) || v >= D3DSTAGE_COUNT)
-                        fail(number, "the stage must be 0 to " + std::to_string(D3DSTAGE_COUNT - 1) + ", not \"" + value + "\"");
+                        fail(number, {"the stage must be 0 to ", std::to_string(D3DSTAGE_COUNT - 1), ", not \"", value, "\""});
                     else
                         s.stage = static_cast<int>(v);
                 }
                 else if (!SamplerStateFromName(key, state))
-                    fail(number, "unknown sampler state \"" + std::string(words[0]) + "\"");
+                    fail(number, {"unknown sampler state \"", words[0], "\""});
                 else if (!SamplerStateValueFromName(state, value, v))
-                    fail(number, "bad value \"" + value + "\" for " + std::string(words[0]));
+                    fail(number, {"bad value \"", value, "\" for ", words[0]});
                 else
                     s.states.emplace_back(state, v);
             }
@@ -350,9 +356,9 @@ namespace Platform
                 else if (key == "fragment")
                     t.fragment = value;
                 else if (!RenderStateFromName(key, state))
-                    fail(number, "unknown render state \"" + std::string(words[0]) + "\"");
+                    fail(number, {"unknown render state \"", words[0], "\""});
                 else if (!RenderStateValueFromName(state, value, v))
-                    fail(number, "bad value \"" + value + "\" for " + std::string(words[0]));
+                    fail(number, {"bad value \"", value, "\" for ", words[0]});
                 else
                     t.states.emplace_back(state, v);
             }
@@ -360,18 +366,18 @@ namespace Platform
 
         for (const EffectSampler& s : out.samplers)
             if (s.texture.empty() == (s.stage < 0))
-                fail(s.line, "the sampler \"" + s.name + "\" needs exactly one of \"texture\" and \"stage\"");
+                fail(s.line, {"the sampler \"", s.name, "\" needs exactly one of \"texture\" and \"stage\""});
         for (const EffectTechnique& t : out.techniques)
         {
             if (t.fragment.empty())
-                fail(t.line, "the technique \"" + t.name + "\" names no fragment program");
+                fail(t.line, {"the technique \"", t.name, "\" names no fragment program"});
             else if (!out.FindProgram(t.fragment, EffectProgram::Stage::Fragment))
-                fail(t.line, "the technique \"" + t.name + "\" names the unknown fragment program \"" + t.fragment + "\"");
+                fail(t.line, {"the technique \"", t.name, "\" names the unknown fragment program \"", t.fragment, "\""});
             if (!t.vertex.empty() && !out.FindProgram(t.vertex, EffectProgram::Stage::Vertex))
-                fail(t.line, "the technique \"" + t.name + "\" names the unknown vertex program \"" + t.vertex + "\"");
+                fail(t.line, {"the technique \"", t.name, "\" names the unknown vertex program \"", t.vertex, "\""});
         }
         if (out.techniques.empty())
-            fail(number, "the file defines no technique");
+            fail(number, {"the file defines no technique"});
         return errors.size() == errorsBefore;
     }
 }
