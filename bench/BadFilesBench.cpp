@@ -3,6 +3,8 @@
 //   Refuse/<target>/<file>   time per refusal; the counter peak_rss_kb is the most memory one
 //                            refusal adds, measured in a child process (wait4's peak resident
 //                            size, less that of a child that reads nothing)
+//   ParseEffect/<kind>       one parse of the effect file: the game's own, and a file of
+//                            thousands of lines that are each a mistake
 
 #include "Audio/Voice.h"
 
@@ -18,6 +20,7 @@
 #include "Particles/PointParticleSystem.h"
 
 #include "Platform/Assert.h"
+#include "Platform/EffectFile.h"
 #include "Platform/ImageFile.h"
 #include "Platform/SoundDecoder.h"
 
@@ -33,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +141,35 @@ namespace
             refusal();
     }
 
+    void ParseEffect(benchmark::State& state, const std::string& text)
+    {
+        for (auto _ : state)
+        {
+            Platform::EffectDescription effect;
+            std::string errors;
+            benchmark::DoNotOptimize(Platform::ParseEffectFile(text, "bench.fx", effect, errors));
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    }
+
+    std::string GameEffect()
+    {
+        const char* sourceDir = std::getenv("THISTLEWICK_SOURCE_DIR");
+        std::ifstream in(fs::path(sourceDir ? sourceDir : THISTLEWICK_SOURCE_TREE) / "content" / "Shaders" / "default.fx");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Lines of each kind of mistake a technique or sampler can hold, 4000 in all.
+    std::string MistakenEffect()
+    {
+        std::string text = "stray text before any section\n@fragment F\n@technique T\n fragment F\n";
+        for (int i = 0; i < 1000; ++i)
+            text += "  CullMode sideways\n  Shininess 4\n  three words here\n@sampler s" + std::to_string(i) + "\n";
+        return text;
+    }
+
     const bool kRegistered = [] {
         Platform::SetAssertionHandler([](const Platform::AssertionReport&) {});
         std::vector<fs::path> files;
@@ -152,6 +185,10 @@ namespace
                                              [refusal](benchmark::State& state) { Refuse(state, refusal); })
                     ->Unit(benchmark::kMillisecond);
         }
+        benchmark::RegisterBenchmark("ParseEffect/game", [text = GameEffect()](benchmark::State& state) { ParseEffect(state, text); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("ParseEffect/mistakes", [text = MistakenEffect()](benchmark::State& state) { ParseEffect(state, text); })
+            ->Unit(benchmark::kMicrosecond);
         return true;
     }();
 }
