@@ -5,6 +5,11 @@
 //   LevelBoxes/N  one player standing on a floor among N kinematic level boxes in a grid
 //   Demo          one player, six dynamic enemies and three hundred level shapes (boxes, wedges
 //                 and compound pieces), with a few trigger spheres
+//   Crowd/N       N level shapes (a floor and a grid of boxes) with the player and 100 enemies
+//                 walking the lanes between the rows, every one of them near boxes all the time
+//   Prototype     the game's own level loaded through the real engine object (needs an X
+//                 server); only the physics step is timed
+// Every case also reports the pair table's bytes.
 
 #include "Physics/Body.h"
 #include "Physics/CompoundShapes.h"
@@ -12,14 +17,20 @@
 #include "Physics/Primitive.h"
 
 #include "Engine/Communications.h"
+#include "Engine/Engine.h"
 #include "Engine/EngineEvents.h"
 #include "Engine/Factory.h"
 #include "Engine/Globals.h"
+#include "Engine/LevelManager.h"
 #include "Engine/Object.h"
+
+#include "Platform/System.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +125,7 @@ namespace
             Physics::Body* b = Add("Enemy" + std::to_string(m_things.size()), at, 50.0f);
             Shape<Physics::Box>(b, {8, 8, 8}, Physics::ActorRole, true);
             m_system->AddComponent(b);
+            m_enemies.push_back(b);
         }
 
         void Compound(const char* name, const D3DXVECTOR3& at)
@@ -130,17 +142,19 @@ namespace
             m_system->AddComponent(b);
         }
 
-        void Loaded()
+        void Loaded(int settleSteps = 120)
         {
             Engine::Send<Engine::LevelState>(2);
             // Settle: the player lands and the contacts are open.
-            for (int i = 0; i < 120; ++i)
+            for (int i = 0; i < settleSteps; ++i)
                 m_system->Step(Physics::System::StepSeconds);
         }
 
         void Step() { m_system->Step(Physics::System::StepSeconds); }
+        const Physics::System& System() const { return *m_system; }
 
         Physics::Body* m_player = nullptr;
+        std::vector<Physics::Body*> m_enemies;
 
     private:
         Sink m_sink;
@@ -148,23 +162,30 @@ namespace
         std::vector<std::pair<std::unique_ptr<Engine::Object>, Physics::Body*>> m_things;
     };
 
-    void Report(benchmark::State& state, double seconds)
+    void Report(benchmark::State& state, double seconds, const Physics::System& system)
     {
         const double msPerStep = seconds * 1000.0 / static_cast<double>(state.iterations());
         state.counters["ms_per_step"] = msPerStep;
         state.counters["frame_fraction"] = msPerStep / FrameMs;
+        state.counters["pair_table_bytes"] = static_cast<double>(system.Pairs().Bytes());
+    }
+
+    template <class StepOnce>
+    void Time(benchmark::State& state, const Physics::System& system, StepOnce&& stepOnce)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state)
+            stepOnce();
+        Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), system);
     }
 
     template <class PerStep>
     void Run(benchmark::State& state, BenchScene& scene, PerStep&& perStep)
     {
-        const auto start = std::chrono::steady_clock::now();
-        for (auto _ : state)
-        {
+        Time(state, scene.System(), [&] {
             perStep();
             scene.Step();
-        }
-        Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        });
     }
 
     void LevelBoxes(benchmark::State& state)
@@ -218,7 +239,67 @@ namespace
                 scene.m_player->GetOwner()->m_velocity.x = (frame / 120) % 2 ? -300.0f : 300.0f;
         });
     }
+
+    void Crowd(benchmark::State& state)
+    {
+        const int n = static_cast<int>(state.range(0));
+        constexpr float Spacing = 60.0f;
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n - 1))));
+        const float corner = -0.5f * Spacing * static_cast<float>(side);
+        BenchScene scene;
+        scene.LevelBox({0, 0, 0}, {-corner + 100.0f, 10, -corner + 100.0f});
+        for (int i = 0; i < n - 1; ++i)
+        {
+            const float x = corner + static_cast<float>(i % side) * Spacing;
+            const float z = corner + static_cast<float>(i / side) * Spacing;
+            scene.LevelBox({x, 20, z}, {10, 10, 10});
+        }
+        // Lanes run along x halfway between two rows of boxes, the bodies spread over them.
+        const int rows = (n - 1 + side - 1) / side;
+        auto lane = [&](int k) { return corner + Spacing * (0.5f + static_cast<float>(k % std::max(rows - 1, 1))); };
+        for (int k = 0; k < 100; ++k)
+            scene.Enemy({corner + static_cast<float>((k * 37) % side) * Spacing, 18.5f, lane(k * 7)});
+        scene.Player({0, 21, lane(rows / 2)});
+        scene.Loaded(30);
+        int frame = 0;
+        Run(state, scene, [&] {
+            ++frame;
+            for (size_t k = 0; k < scene.m_enemies.size(); ++k)
+                scene.m_enemies[k]->GetOwner()->m_velocity.x = ((frame + static_cast<int>(k) * 13) / 240) % 2 ? -120.0f : 120.0f;
+            scene.m_player->GetOwner()->m_velocity.x = (frame / 120) % 2 ? -300.0f : 300.0f;
+        });
+    }
+
+    void Prototype(benchmark::State& state)
+    {
+        auto* engine = new Engine::CEngine();
+        if (!engine->HasWindow())
+        {
+            state.SkipWithError("no window (is there an X server?)");
+            delete engine;
+            return;
+        }
+        // bin/ beside bench/, where the build lays out the game's Resources.
+        Engine::SetProgramFolder((std::filesystem::path(Platform::ExecutablePath()).parent_path().parent_path() / "bin").string() + "/");
+        engine->Init();
+        Physics::System* physics = Physics::GetPhysics();
+        if (!physics || !LoadLevel("Prototype.level", GetLevelInfo()))
+        {
+            state.SkipWithError("Prototype.level did not load");
+        }
+        else
+        {
+            for (int i = 0; i < 120; ++i)
+                physics->Step(Physics::System::StepSeconds);
+            Time(state, *physics, [physics] { physics->Step(Physics::System::StepSeconds); });
+            state.counters["level_shapes"] = static_cast<double>(physics->Environment().size());
+        }
+        engine->Shutdown();
+        delete engine;
+    }
 }
 
 BENCHMARK(LevelBoxes)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Demo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Crowd)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Prototype)->Unit(benchmark::kMicrosecond);

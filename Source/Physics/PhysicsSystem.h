@@ -75,6 +75,7 @@ namespace Physics
         float GravityY() const { return m_gravityY; }
         float Accumulator() const { return m_accumulator; }
         PairTable& Pairs() { return m_pairs; }
+        const PairTable& Pairs() const { return m_pairs; }
         CollisionData& Collisions() { return m_collisions; }
         ContactResolver& Resolver() { return m_resolver; }
         PlayerFriction* Friction() const { return m_friction; }
