@@ -12,8 +12,6 @@ namespace Physics
 {
     namespace
     {
-        constexpr float BoundsMargin = 5.0f;
-
         void WidenBounds(ShapeGeometry& g)
         {
             g.maxX += BoundsMargin;
@@ -78,15 +76,26 @@ namespace Physics
         return 0.0001f * (along * along);
     }
 
+    bool BoundsMeet(const ShapeGeometry& a, const ShapeGeometry& b)
+    {
+        constexpr float m = BoundsMargin;
+        return !(a.minX - m > b.maxX + m || a.maxX + m < b.minX - m || a.minZ - m > b.maxZ + m || a.maxZ + m < b.minZ - m);
+    }
+
     bool CollideShapes(Primitive& a, Primitive& b, PairTable& table, CollisionData& data)
     {
-        ShapeGeometry& ga = a.m_geometry;
-        ShapeGeometry& gb = b.m_geometry;
-        WidenBounds(ga);
-        WidenBounds(gb);
-        if (BoundsApart(ga, gb))
+        WidenBounds(a.m_geometry);
+        WidenBounds(b.m_geometry);
+        if (BoundsApart(a.m_geometry, b.m_geometry))
             return false;
+        return CollideNarrow(a, b, table, data);
+    }
 
+    bool CollideNarrow(Primitive& a, Primitive& b, PairTable& table, CollisionData& data)
+    {
+        const ShapeGeometry& ga = a.m_geometry;
+        const ShapeGeometry& gb = b.m_geometry;
+        // Looked up (and, for a pair that meets for the first time, made) only here.
         D3DXVECTOR3& entry = table.Entry(a.m_pairIndex, b.m_pairIndex);
 
         // A face of the actor: B lies in front of it, so the axis toward A is its reverse.

@@ -29,6 +29,7 @@ namespace Physics
         uint32_t Size() const { return m_size; }
         bool Has(uint32_t row, uint32_t column) const { return row < m_size && column < m_size; }
         D3DXVECTOR3& Entry(uint32_t row, uint32_t column) { return m_entries[row * m_size + column]; }
+        D3DXVECTOR3 Value(uint32_t row, uint32_t column) const { return m_entries[row * m_size + column]; }
         size_t Bytes() const { return m_entries.capacity() * sizeof(D3DXVECTOR3); }
 
     private:

@@ -183,12 +183,24 @@ namespace Physics
         for (size_t i = 0; i < shapes.size(); ++i)
         {
             Primitive* a = shapes[i];
-            for (Primitive* b : m_environment)
+            if (m_pairSearch == PairSearch::Grid)
             {
+                m_broadPhase.Query(a->m_geometry, m_environment, m_candidates);
+            }
+            else
+            {
+                m_candidates.clear();
+                for (uint32_t j = 0; j < m_environment.size(); ++j)
+                    if (BoundsMeet(a->m_geometry, m_environment[j]->m_geometry))
+                        m_candidates.push_back(j);
+            }
+            for (uint32_t j : m_candidates)
+            {
+                Primitive* b = m_environment[j];
                 // Shapes registered after the table was built have no entry yet.
                 if (!m_pairs.Has(a->m_pairIndex, b->m_pairIndex))
                     continue;
-                if (CollideShapes(*a, *b, m_pairs, m_collisions))
+                if (CollideNarrow(*a, *b, m_pairs, m_collisions))
                     records[i].current.push_back({OwnerId(b), b->m_role, m_pairs.Entry(a->m_pairIndex, b->m_pairIndex), b->m_pairIndex});
             }
         }
@@ -202,6 +214,8 @@ namespace Physics
             r.Advance();
 
         UpdatePrimitives();
+        if (m_pairSearch == PairSearch::Grid)
+            m_broadPhase.Refresh(m_environment);
         CollideWithEnvironment(m_actors, m_actorRecords);
         CollideWithEnvironment(m_playerTriggers, m_playerTriggerRecords);
 
@@ -301,6 +315,7 @@ namespace Physics
                 break;
             case EnvironmentRole:
                 m_environment.push_back(p);
+                m_broadPhase.Invalidate();
                 break;
             default:
                 break;
@@ -315,7 +330,8 @@ namespace Physics
         EraseWithRecords(m_playerTriggers, m_playerTriggerRecords, body);
         auto ofBody = [body](const Primitive* p) { return p->m_body == body; };
         std::erase_if(m_triggers, ofBody);
-        std::erase_if(m_environment, ofBody);
+        if (std::erase_if(m_environment, ofBody) != 0)
+            m_broadPhase.Invalidate();
     }
 
     void System::RemoveComponent(Engine::IComponent* component)
@@ -359,6 +375,7 @@ namespace Physics
             m_playerTriggers.clear();
             m_triggers.clear();
             m_environment.clear();
+            m_broadPhase.Invalidate();
             break;
         case 3:
             m_pairs.ResetEntries();

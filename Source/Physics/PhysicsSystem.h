@@ -8,8 +8,9 @@
 // (the window presents with vertical sync). A step:
 //   ApplyForces -> IntegrateBodies -> UpdatePlayerGrace -> DetectCollisions (sends the events)
 //   -> ResolvePositions -> ResolveVelocities -> WriteBack (position, velocity, matrix to the objects).
-// Actors are tested against environment shapes by separating axes and against triggers by the
-// distance of the two bodies; contacts that begin or end in a step are delivered at once as
+// Actors are tested against environment shapes by separating axes (the broad phase picks the
+// pairs whose bounds meet, in environment-list order) and against triggers by the distance of the
+// two bodies; contacts that begin or end in a step are delivered at once as
 // "ActorEnvironmentCollision", "TriggerCollision" and "PlayerTriggerEnvironment" events.
 //
 // Level states: 2 (loaded) sizes the pair table to the shapes registered so far; 3 (restarted)
@@ -19,6 +20,7 @@
 // Ownership: the system owns its force generators; bodies own their shapes and the system only
 // lists them. The body list is the "PhysicsContainer" container's sequence, owned by the factory.
 
+#include "Physics/BroadPhase.h"
 #include "Physics/CollisionRecord.h"
 #include "Physics/Contact.h"
 #include "Physics/ContactResolver.h"
@@ -43,6 +45,14 @@ namespace Physics
     class PlayerFriction;
     class Primitive;
     struct PlayerContactState;
+
+    // How a step finds the actor and level shapes whose bounds meet: through the broad phase's
+    // grid, or by trying every pair (the plain loop the grid must agree with, kept for tests).
+    enum class PairSearch
+    {
+        Grid,
+        AllPairs,
+    };
 
     class System : public Engine::ISystem
     {
@@ -86,6 +96,7 @@ namespace Physics
         const std::vector<Primitive*>& PlayerTriggers() const { return m_playerTriggers; }
         const std::vector<Primitive*>& Triggers() const { return m_triggers; }
         const std::vector<Primitive*>& Environment() const { return m_environment; }
+        void SetPairSearch(PairSearch search) { m_pairSearch = search; }
 
     private:
         void ApplyForces(float dt);
@@ -101,6 +112,9 @@ namespace Physics
 
         std::list<Body*>* m_bodies = nullptr;
         PairTable m_pairs;
+        BroadPhase m_broadPhase;
+        PairSearch m_pairSearch = PairSearch::Grid;
+        std::vector<uint32_t> m_candidates; // one query's environment indices, kept to save allocations
         PlayerFriction* m_friction = nullptr;
         PlayerContactState* m_playerState = nullptr;
         float m_gravityY = -150.0f;
