@@ -100,13 +100,12 @@ bool ZipReader::Open(const std::string& path)
     }
 
     // The directory is walked once here, so that each lookup is one seek instead of a scan.
-    std::vector<char> name;
+    // The name buffer holds the longest name a record can give (its length is 16 bits), so
+    // each record is read once, and minizip ends the name with a zero byte.
+    std::vector<char> name(size_t(0xFFFF) + 1);
     for (int at = unzGoToFirstFile(m_archive); at == UNZ_OK; at = unzGoToNextFile(m_archive))
     {
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            break;
-        name.assign(size_t(info.size_filename) + 1, '\0');
         unz64_file_pos position{};
         if (unzGetCurrentFileInfo64(m_archive, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK ||
             unzGetFilePos64(m_archive, &position) != UNZ_OK)

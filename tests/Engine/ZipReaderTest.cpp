@@ -38,6 +38,15 @@ TEST(ZipReader, FindsEntriesWithoutRegardToCaseAndEndsThemWithAZero)
     ASSERT_NE(empty.m_data, nullptr);
     EXPECT_EQ(empty.m_size, 0);
     delete[] empty.m_data;
+
+    // The longest name a zip record can hold is read whole.
+    const std::string longest(0xFFFF, 'n');
+    Archive named({{"Floor", {1}}, {longest, {7}}});
+    EXPECT_EQ(named.zip.EntryNames(), (std::vector<std::string>{"Floor", longest}));
+    ZipFile file = named.zip.ReadFile(longest);
+    ASSERT_NE(file.m_data, nullptr);
+    EXPECT_EQ(file.m_data[0], 7);
+    delete[] file.m_data;
 }
 
 TEST(ZipReader, AMissingEntryReportsNoDataAndNoStaleSize)
