@@ -19,7 +19,7 @@ if ! grep -q '^THISTLEWICK_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
     echo "soak: $build is not a sanitizer build (THISTLEWICK_SANITIZE=ON)" >&2
     exit 2
 fi
-cmake --build "$build" -j "$(nproc)" --target Thistlewick GameSoak GameTestPad >/dev/null
+cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target Thistlewick GameSoak GameTestPad GameTestClock >/dev/null
 
 out="$build/soak"
 rm -rf "$out"

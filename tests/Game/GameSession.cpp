@@ -107,7 +107,11 @@ namespace GameTest
             environment.push_back("GAMETEST_PAD_PIPE=" + m_padPipe);
         }
         if (options.frameClock)
+        {
             preload += (preload.empty() ? "" : ":") + std::string(THISTLEWICK_FRAME_CLOCK);
+            if (options.realTimeFirst)
+                environment.push_back("GAMETEST_CLOCK=real");
+        }
         if (!preload.empty())
         {
             // The libraries go in after the sanitizer runtime, which must come first.

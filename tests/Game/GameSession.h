@@ -59,6 +59,9 @@ namespace GameTest
         // Lend the game the frame clock (clock/FrameClock.cpp): every frame lasts 1/60 s of the
         // game's time however long it takes, as in the logic tests, and the pacer never sleeps.
         bool frameClock = false;
+        // With the frame clock and the pad: the clock starts on real time, and FrameClock()
+        // switches it to frames for a scripted run and back.
+        bool realTimeFirst = false;
         // The desktop, and whether the game asks for a plain window on it (1280 x 720 on the usual
         // desktop) or starts in full screen, as players do. In full screen the game draws at the
         // desktop's size up to 1280 x 720, so a small desktop draws fast.
@@ -142,6 +145,8 @@ namespace GameTest
         bool PadScript(const std::vector<PadStep>& steps);
         // Once the script has run out: the frames it took.
         std::optional<long> PadScriptDone() const;
+        // The frame clock on frames (true) or real time, from the game's next frame on.
+        bool FrameClock(bool frames) { return SendPad(frames ? "clock frames" : "clock real"); }
 
         // Start-up to the main menu, a key skipping the logos.
         bool SkipTheLogos(std::string& why);

@@ -18,16 +18,33 @@
 
 #include "GameSession.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace GameTest
 {
+    // How a caller waits: polls the condition until it holds, false when the limit passes
+    // (GameSession::Until, or the soak's watching wait).
+    using Waiter = std::function<bool(const std::function<bool()>&, std::chrono::milliseconds)>;
+
     // The runner's route from a fresh start to the goal as a pad script, starting with a second
     // standing on the start street; empty, with the reason in `why`, when the runner does not get
     // there. Takes several seconds: the route runs through physics and game logic.
     std::vector<PadStep> CourseScript(std::string& why);
+
+    // A run into something lethal after a checkpoint: the route up onto roof A (its checkpoint),
+    // a wait there, then on without the jump to roof B, down into the acid between the roofs; the
+    // player comes back on roof A. The clock as the game will show it, in seconds left.
+    struct LethalRun
+    {
+        std::vector<PadStep> script; // empty, with the reason in `why`, when the run went otherwise
+        float beforeDeath = 0.0f;    // in the frame before the respawn
+        float afterRespawn = 0.0f;   // in the frame of the respawn: the time left at the checkpoint
+        float atTheEnd = 0.0f;       // when the script has run out, standing on roof A
+    };
+    LethalRun LethalScript(std::string& why);
 
     // The frames of play the script takes.
     long ScriptFrames(const std::vector<PadStep>& script);
@@ -35,9 +52,13 @@ namespace GameTest
     // Plays the script from the next start of play: plugs the pad in (a pad plugged in takes over
     // from the keyboard; the input system looks for pads four times a second of the game's time),
     // hands over the script, calls `start` (Start on the main menu, Play again, Restart on the
-    // pause menu) and waits for the win screen: at most the script's frames at 5 frames a second,
-    // and a little after the script has run out. False, with what the screen showed in `why`,
-    // when the win screen does not come. The pad stays plugged in.
+    // pause menu) and waits until `arrived` holds: at most the script's frames at 5 frames a
+    // second, and a little after the script has run out. False, with what the screen showed in
+    // `why`, when it does not. The pad stays plugged in. `until` waits (session.Until when empty).
+    bool PlayScript(GameSession& session, const std::vector<PadStep>& script, const std::function<void()>& start,
+                    const std::function<bool()>& arrived, std::string& why, const Waiter& until = {});
+
+    // PlayScript to the win screen.
     bool PlayToTheGoal(GameSession& session, const std::vector<PadStep>& script, const std::function<void()>& start,
-                       std::string& why);
+                       std::string& why, const Waiter& until = {});
 }

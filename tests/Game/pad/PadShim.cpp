@@ -9,6 +9,7 @@
 // The pipe's path comes from GAMETEST_PAD_PIPE. Lines:
 //   plug | unplug | button <index> <0|1> | axis <index> <value>
 //   hold <frames> <left x> <left y> <A 0|1>
+//   clock frames | clock real
 // with SDL's game-controller button and axis numbers. "hold" lines form a script played one frame
 // at a time, exactly as a player's hands would have to be timed. A frame ends when it is presented
 // (SDL_GL_SwapWindow) and the next one starts with its first poll: a running frame drains SDL's
@@ -20,6 +21,9 @@
 // a restart. The input system reads the pad before it takes the mouse, so that frame is the
 // script's first, on hands let go. When the script has run out, the sticks and A are let go and
 // the frame count is written to "<pipe>.done".
+//
+// "clock" switches the frame clock (clock/FrameClock.cpp), when it is loaded too, between the
+// game's frames and real time, between two frames on the main thread.
 
 #include "Platform/VirtualPad.h"
 
@@ -71,10 +75,20 @@ namespace
         g_pad = nullptr;
     }
 
+    void SwitchClock(bool frames)
+    {
+        using Switch = void (*)(bool);
+        static const Switch clock = reinterpret_cast<Switch>(dlsym(RTLD_DEFAULT, "GameTestFrameClock"));
+        if (clock)
+            clock(frames);
+    }
+
     void Carry(const std::string& line)
     {
         int index = 0, value = 0;
-        if (line == "plug")
+        if (line == "clock frames" || line == "clock real")
+            SwitchClock(line == "clock frames");
+        else if (line == "plug")
             Plug();
         else if (line == "unplug")
             Unplug();

@@ -1,13 +1,25 @@
 // The soak: the real executable played for a number of minutes through its own input, with a
 // test pad, choosing what to do next at random from a fixed seed: menus, play, pause, restarts,
-// runs into whatever the course holds, runs from a restart on until something lethal sends the
-// player back to a checkpoint, losses by time, settings changed and applied, the pad unplugged
-// and plugged back. All along it watches the game and fails on
+// runs into whatever the course holds, losses by time, settings changed and applied, the pad
+// unplugged and plugged back; and two scripted runs through the pad, each from a restart: into the
+// acid after roof A's checkpoint, which sends the player back to it, and the whole course to the
+// goal, which wins.
+//
+// The game runs on real time, as a player's does, and on the frame clock for the scripted runs
+// (clock/FrameClock.cpp, switched through the test pad): their hands are timed frame by frame, and
+// only there does each frame give the game the 1/60 s the scripts were recorded with, however
+// slowly a sanitizer build draws. The run to the goal takes some 4,700 frames, minutes at such a
+// build's frame rate, so it is tried at most every few minutes and only when the soak has the time
+// left for it.
+//
+// All along it watches the game and fails on
 //   - the game ending or dying (a crash), anything on its standard error (sanitizer reports and
 //     assertion text land there);
 //   - a stuck screen: no picture change for 20 s while input goes in;
 //   - the clock growing, except by a collectible's five seconds, after a restart, or by a
-//     respawn back to no more time than was read since the last restart;
+//     respawn back to no more time than was read since the last restart; after the scripted
+//     respawn, to more than the time left when the checkpoint was reached (or much less);
+//   - a scripted run that does not end where it should;
 //   - resident memory growing by more than 5% after the second minute: the median of the last
 //     minute's samples against the median of the third minute's.
 // It writes a memory sample every 10 s to samples.csv in the output folder, its log to soak.log,
@@ -17,8 +29,9 @@
 //
 // To tell which action holds on to memory: GameSoak repeat ACTION COUNT OUTPUT_FOLDER starts play
 // and does the one action COUNT times, writing the resident memory after each to repeat.csv
-// (ACTION: restart, apply, pad, credits, respawn).
+// (ACTION: restart, apply, pad, credits, respawn, win).
 
+#include "CourseRun.h"
 #include "GameSession.h"
 
 #include "Platform/Random.h"
@@ -29,6 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -45,6 +59,17 @@ namespace
     constexpr double kMemoryGrowth = 1.05;
     constexpr float kCollectible = 5.0f;
     constexpr size_t kSamplesPerMinute = 6;
+    // The runs to the goal: the first once the memory baseline is taken, then at most one in
+    // this long from the end of the last; none that the soak's time left could not hold (the
+    // length of the last one, or a guess before the first).
+    constexpr auto kFirstWin = 200s;
+    constexpr auto kWinEvery = 240s;
+    constexpr auto kWinGuess = 360s;
+    // Scripted respawns at most this often, and none that the soak's time left could not hold.
+    constexpr auto kRespawnEvery = 120s;
+    constexpr auto kRespawnGuess = 180s;
+    // The scripted respawn's clock, read a few frames after the respawn, against the recorder's.
+    constexpr float kRespawnReadLate = 1.5f;
 
     long Median(std::vector<long> values)
     {
@@ -62,11 +87,18 @@ namespace
         return -1;
     }
 
+    // The scripted runs, recorded once through physics and game logic.
+    struct Scripts
+    {
+        std::vector<PadStep> goal;
+        LethalRun lethal;
+    };
+
     class Soak
     {
     public:
-        Soak(GameSession& session, std::chrono::seconds length, const std::string& folder)
-            : m_session(session), m_start(Clock::now()), m_end(m_start + length), m_folder(folder),
+        Soak(GameSession& session, const Scripts& scripts, std::chrono::seconds length, const std::string& folder)
+            : m_session(session), m_scripts(scripts), m_start(Clock::now()), m_end(m_start + length), m_folder(folder),
               m_log(folder + "/soak.log"), m_samples(folder + "/samples.csv")
         {
             m_samples << "seconds,resident_kb,screen\n";
@@ -128,11 +160,17 @@ namespace
         bool ClosePause(float buttonY);
         void Settings(bool fromPause, bool apply = false);
         void Respawn();
+        void ToTheGoal();
+        bool Scripted(const std::vector<PadStep>& script, const std::function<bool()>& arrived, std::string& why);
+        void Unplug();
+        bool WinDue() const;
+        bool RespawnFits() const;
         void Run(std::chrono::milliseconds time);
         void PadPlay();
         void TimeRunsOut();
 
         GameSession& m_session;
+        const Scripts& m_scripts;
         const Clock::time_point m_start, m_end;
         std::string m_folder;
         std::ofstream m_log, m_samples;
@@ -152,7 +190,11 @@ namespace
         float m_beforeRestart = 0.0f;
         Clock::time_point m_restartAt;
         float m_highest = 0.0f; // the most time left read since the last restart
+        float m_respawnedTo = 0.0f; // the time left read after the last respawn
         int m_losses = 0, m_wins = 0, m_restarts = 0, m_padCycles = 0, m_applies = 0, m_respawns = 0;
+        int m_scriptedRespawns = 0, m_winsTried = 0;
+        std::optional<Clock::time_point> m_lastRespawnRun, m_lastWinEnd;
+        std::optional<std::chrono::seconds> m_winLength, m_respawnLength;
     };
 
     bool Soak::Watch()
@@ -252,6 +294,7 @@ namespace
             {
                 Log("respawn: the clock went back from " + std::to_string(*m_lastClock) + " to " + std::to_string(*now) + " s");
                 ++m_respawns;
+                m_respawnedTo = *now;
                 m_suspect.reset();
                 m_lastClock = now;
                 return;
@@ -305,9 +348,10 @@ namespace
         }
         m_frame.WritePng(m_folder + "/last.png");
         std::ostringstream summary;
-        summary << "restarts " << m_restarts << ", losses " << m_losses << ", wins " << m_wins << ", pad cycles "
-                << m_padCycles << ", respawns " << m_respawns << ", settings applied " << m_applies << ", memory baseline " << m_baselineKb
-                << " kB, peak " << m_peakKb << " kB";
+        summary << "restarts " << m_restarts << ", losses " << m_losses << ", wins " << m_wins << " (of " << m_winsTried
+                << " runs to the goal), pad cycles " << m_padCycles << ", respawns " << m_respawns << " (" << m_scriptedRespawns
+                << " scripted), settings applied " << m_applies << ", memory baseline " << m_baselineKb << " kB, peak "
+                << m_peakKb << " kB, last minute " << Median(m_recentKb) << " kB";
         Log(summary.str());
         if (Failed())
         {
@@ -371,6 +415,17 @@ namespace
                  ClosePause(0.3125f);
              }},
             {"respawn", [&] { Respawn(); }},
+            {"win", [&] {
+                 ToTheGoal();
+                 Wait(2s);
+                 if (Showing(Picture::Win))
+                 {
+                     ExpectRestart();
+                     m_session.ClickAt(0.675f, 0.86f); // Play again
+                     Expect([&] { return !Showing(Picture::Win); }, "Play again did nothing");
+                     m_where = Where::Playing;
+                 }
+             }},
         };
         if (!actions.count(action))
         {
@@ -402,32 +457,121 @@ namespace
         return 0;
     }
 
-    // From a restart the runner holds forward down the course, past a checkpoint or more, until
-    // something lethal (a car in the crossing, the acid under the roofs) sends the player back to
-    // the last checkpoint with the time left it had there, or the time runs out first.
+    // The hands on the test pad from a restart on, on the frame clock: from the pause menu, the pad
+    // plugged in, the script handed over, Restart. Waits (watching) until `arrived` holds.
+    bool Soak::Scripted(const std::vector<PadStep>& script, const std::function<bool()>& arrived, std::string& why)
+    {
+        // The pointer turns the camera, and the pad's stick goes the camera's way.
+        m_pointerStill = true;
+        m_session.FrameClock(true);
+        const auto began = Clock::now();
+        const bool done = PlayScript(
+            m_session, script,
+            [&] {
+                ExpectRestart();
+                ++m_restarts;
+                m_session.ClickAt(0.5f, 0.392f); // Restart
+                m_where = Where::Playing;
+            },
+            arrived, why, [this](const std::function<bool()>& condition, std::chrono::milliseconds limit) { return WaitFor(condition, limit); });
+        m_session.FrameClock(false);
+        m_pointerStill = false;
+        const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+        std::ostringstream line;
+        line << "scripted run of " << ScriptFrames(script) << " frames: " << static_cast<long>(seconds) << " s, "
+             << std::fixed << std::setprecision(1) << static_cast<double>(ScriptFrames(script)) / seconds << " frames a second";
+        Log(line.str());
+        return done;
+    }
+
+    // The pad unplugged during play shows the lost-controller popup, and Ok gives play back to the
+    // keyboard; elsewhere (the win screen) it is only unplugged.
+    void Soak::Unplug()
+    {
+        Log("pad: unplug");
+        m_session.PadUnplug();
+        if (Showing(Picture::Win) || Showing(Picture::Lose))
+            return;
+        if (!Expect([&] { return m_session.Shows(m_frame, Dialog::Popup); }, "no lost-controller popup"))
+            return;
+        Wait(500ms);
+        m_session.ClickAt(0.5f, 0.58f);
+        Expect([&] { return !m_session.Shows(m_frame, Dialog::Popup); }, "Ok did not close the lost-controller popup");
+        ++m_padCycles;
+    }
+
+    // From a restart, up onto roof A past its checkpoint, a wait, then down into the acid: the
+    // player comes back on roof A with the time left it had at the checkpoint, no more.
     void Soak::Respawn()
     {
         if (!OpenPause())
             return;
-        Log("play: restart and run on until something kills");
-        // The restart faces the player down the course; the pointer stays still from then on.
-        m_pointerStill = true;
-        ExpectRestart();
-        if (ClosePause(0.392f))
+        Log("play: restart, run past roof A's checkpoint into the acid (scripted)");
+        const auto began = Clock::now();
+        const LethalRun& lethal = m_scripts.lethal;
+        const int respawns = m_respawns;
+        std::string why;
+        const bool back = Scripted(lethal.script, [&] { return m_respawns > respawns && m_session.PadScriptDone(); }, why);
+        m_lastRespawnRun = Clock::now();
+        m_respawnLength = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - began);
+        if (Failed())
+            return;
+        if (!back)
         {
-            ++m_restarts;
-            WaitFor([&] { return !m_restarting; }, kActLimit);
-            // No jumps: a runner that keeps jumping barely moves on.
-            const int respawns = m_respawns;
-            m_session.Screen().KeyDown("w");
-            const bool ended = WaitFor([&] {
-                return m_respawns > respawns || Showing(Picture::Lose) || Showing(Picture::Win) || Over();
-            }, 400s);
-            m_session.Screen().KeyUp("w");
-            if (!ended)
-                Fail("running on from a restart met nothing lethal and the time did not run out");
+            Fail("the scripted run into the acid: no respawn seen: " + why);
+            return;
         }
-        m_pointerStill = false;
+        ++m_scriptedRespawns;
+        std::ostringstream line;
+        line << std::fixed << std::setprecision(2) << "respawn on roof A: " << m_respawnedTo << " s left read, "
+             << lethal.afterRespawn << " s at the checkpoint by the recording (" << lethal.beforeDeath << " s before the fall)";
+        Log(line.str());
+        if (m_respawnedTo > lethal.afterRespawn + 0.15f || m_respawnedTo < lethal.afterRespawn - kRespawnReadLate)
+        {
+            Fail("after the respawn on roof A the clock read " + std::to_string(m_respawnedTo) + " s, the checkpoint's time is " +
+                 std::to_string(lethal.afterRespawn) + " s");
+            return;
+        }
+        Unplug();
+    }
+
+    // From a restart the course run to the goal through the pad: the win screen.
+    void Soak::ToTheGoal()
+    {
+        if (!OpenPause())
+            return;
+        Log("play: restart, run the course to the goal (scripted)");
+        ++m_winsTried;
+        const auto began = Clock::now();
+        std::string why;
+        const bool won = Scripted(m_scripts.goal, [&] { return Showing(Picture::Win); }, why);
+        m_lastWinEnd = Clock::now();
+        m_winLength = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - began);
+        if (Failed())
+            return;
+        if (!won)
+        {
+            m_frame.WritePng(m_folder + "/no-win.png");
+            Fail("the scripted run to the goal: " + why);
+            return;
+        }
+        m_where = Where::Ended;
+        Unplug();
+    }
+
+    bool Soak::WinDue() const
+    {
+        const auto now = Clock::now();
+        if (now - m_start < kFirstWin || (m_lastWinEnd && now - *m_lastWinEnd < kWinEvery))
+            return false;
+        return m_end - now > m_winLength.value_or(kWinGuess) + 30s;
+    }
+
+    bool Soak::RespawnFits() const
+    {
+        const auto now = Clock::now();
+        return (!m_lastRespawnRun || now - *m_lastRespawnRun > kRespawnEvery) &&
+               m_end - now > m_respawnLength.value_or(kRespawnGuess) + 10s;
     }
 
     void Soak::OnMenu()
@@ -478,6 +622,11 @@ namespace
 
     void Soak::OnPlaying()
     {
+        if (WinDue())
+        {
+            ToTheGoal();
+            return;
+        }
         const int choice = Pick(42);
         if (choice < 16)
             Run(std::chrono::milliseconds(500 + Pick(4000)));
@@ -558,8 +707,10 @@ namespace
             PadPlay();
         else if (choice < 38)
             TimeRunsOut();
-        else if (choice >= 40)
+        else if (choice >= 40 && RespawnFits())
             Respawn();
+        else if (choice >= 40)
+            Run(std::chrono::milliseconds(500 + Pick(4000)));
         else
         {
             Log("play: pause, quit, no");
@@ -673,19 +824,7 @@ namespace
         m_session.PadButton(PadKey::A, false);
         m_session.PadAxis(PadStick::LeftY, 0);
         Wait(300ms);
-        if (Showing(Picture::Win) || Showing(Picture::Lose))
-        {
-            m_session.PadUnplug();
-            return;
-        }
-        Log("pad: unplug");
-        m_session.PadUnplug();
-        if (!Expect([&] { return m_session.Shows(m_frame, Dialog::Popup); }, "no lost-controller popup"))
-            return;
-        Wait(500ms);
-        m_session.ClickAt(0.5f, 0.58f);
-        Expect([&] { return !m_session.Shows(m_frame, Dialog::Popup); }, "Ok did not close the lost-controller popup");
-        ++m_padCycles;
+        Unplug();
     }
 
     // Plays on without restarting until the time runs out.
@@ -712,21 +851,39 @@ int main(int argc, char** argv)
                      "       GameSoak repeat ACTION COUNT OUTPUT_FOLDER\n";
         return 2;
     }
+    // The scripted runs, recorded before the game starts.
+    Scripts scripts;
+    std::string why;
+    scripts.goal = CourseScript(why);
+    if (scripts.goal.empty())
+    {
+        std::cerr << "soak failed: no script to the goal: " << why << "\n";
+        return 1;
+    }
+    scripts.lethal = LethalScript(why);
+    if (scripts.lethal.script.empty())
+    {
+        std::cerr << "soak failed: no script into the acid: " << why << "\n";
+        return 1;
+    }
+    SessionOptions options;
+    options.pad = true;
+    options.frameClock = true;
+    options.realTimeFirst = true;
+
     if (repeat)
     {
         const std::string folder = argv[4];
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
         Platform::SeedRand(1u);
-        SessionOptions options;
-        options.pad = true;
         GameSession session(options);
         if (!session.Ready())
         {
             std::cerr << "repeat failed: " << session.Error() << "\n";
             return 1;
         }
-        Soak soak(session, std::chrono::hours(24), folder);
+        Soak soak(session, scripts, std::chrono::hours(24), folder);
         return soak.Repeat(argv[2], std::atoi(argv[3]));
     }
     const double minutes = std::strtod(argv[1], nullptr);
@@ -736,14 +893,12 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder, ignored);
     Platform::SeedRand(seed);
 
-    SessionOptions options;
-    options.pad = true;
     GameSession session(options);
     if (!session.Ready())
     {
         std::cerr << "soak failed: " << session.Error() << "\n";
         return 1;
     }
-    Soak soak(session, std::chrono::seconds(static_cast<long>(minutes * 60.0)), folder);
+    Soak soak(session, scripts, std::chrono::seconds(static_cast<long>(minutes * 60.0)), folder);
     return soak.Run();
 }
