@@ -59,15 +59,19 @@ namespace
     constexpr double kMemoryGrowth = 1.05;
     constexpr float kCollectible = 5.0f;
     constexpr size_t kSamplesPerMinute = 6;
-    // The runs to the goal: the first once the memory baseline is taken, then at most one in
-    // this long from the end of the last; none that the soak's time left could not hold (the
-    // length of the last one, or a guess before the first).
-    constexpr auto kFirstWin = 200s;
-    constexpr auto kWinEvery = 240s;
+    // The runs to the goal: the first as the memory baseline is taken, then at most one in this
+    // long from the end of the last; none that the soak's time left could not hold (the length of
+    // the last one, or a guess before the first). At 8 frames a second a run takes ten minutes.
+    constexpr auto kFirstWin = 130s;
+    constexpr auto kWinEvery = 120s;
     constexpr auto kWinGuess = 360s;
-    // Scripted respawns at most this often, and none that the soak's time left could not hold.
-    constexpr auto kRespawnEvery = 120s;
+    // Scripted respawns: the first as soon as the soak has the time for one, then at random, at
+    // most this often, and none that the soak's time left could not hold.
+    constexpr auto kRespawnEvery = 240s;
     constexpr auto kRespawnGuess = 180s;
+    // A loss by time at least this often, when the soak's time left holds the level's time.
+    constexpr auto kLossEvery = 600s;
+    constexpr auto kLevelTime = 150s;
     // The scripted respawn's clock, read a few frames after the respawn, against the recorder's.
     constexpr float kRespawnReadLate = 1.5f;
 
@@ -165,6 +169,7 @@ namespace
         void Unplug();
         bool WinDue() const;
         bool RespawnFits() const;
+        bool LossDue() const;
         void Run(std::chrono::milliseconds time);
         void PadPlay();
         void TimeRunsOut();
@@ -193,7 +198,7 @@ namespace
         float m_respawnedTo = 0.0f; // the time left read after the last respawn
         int m_losses = 0, m_wins = 0, m_restarts = 0, m_padCycles = 0, m_applies = 0, m_respawns = 0;
         int m_scriptedRespawns = 0, m_winsTried = 0;
-        std::optional<Clock::time_point> m_lastRespawnRun, m_lastWinEnd;
+        std::optional<Clock::time_point> m_lastRespawnRun, m_lastWinEnd, m_lastLoss;
         std::optional<std::chrono::seconds> m_winLength, m_respawnLength;
     };
 
@@ -567,6 +572,12 @@ namespace
         return m_end - now > m_winLength.value_or(kWinGuess) + 30s;
     }
 
+    bool Soak::LossDue() const
+    {
+        const auto now = Clock::now();
+        return now - m_lastLoss.value_or(m_start) > kLossEvery && m_end - now > kLevelTime + 30s;
+    }
+
     bool Soak::RespawnFits() const
     {
         const auto now = Clock::now();
@@ -625,6 +636,16 @@ namespace
         if (WinDue())
         {
             ToTheGoal();
+            return;
+        }
+        if (LossDue())
+        {
+            TimeRunsOut();
+            return;
+        }
+        if (m_scriptedRespawns == 0 && !m_lastRespawnRun && RespawnFits())
+        {
+            Respawn();
             return;
         }
         const int choice = Pick(42);
@@ -730,6 +751,8 @@ namespace
         const bool won = Showing(Picture::Win);
         Log(won ? "won" : "lost");
         ++(won ? m_wins : m_losses);
+        if (!won)
+            m_lastLoss = Clock::now();
         Wait(1s);
         if (Pick(2) == 0)
         {
