@@ -23,7 +23,8 @@
 //   - resident memory growing by more than 5% after the second minute: the median of the last
 //     minute's samples against the median of the third minute's.
 // It writes a memory sample every 10 s to samples.csv in the output folder, its log to soak.log,
-// and the last picture to last.png.
+// and the last picture to last.png (and the last scripted respawn's and win's to respawn.png and
+// win.png).
 //
 // Usage: GameSoak MINUTES OUTPUT_FOLDER [SEED]
 //
@@ -527,6 +528,7 @@ namespace
             return;
         }
         ++m_scriptedRespawns;
+        m_frame.WritePng(m_folder + "/respawn.png");
         std::ostringstream line;
         line << std::fixed << std::setprecision(2) << "respawn on roof A: " << m_respawnedTo << " s left read, "
              << lethal.afterRespawn << " s at the checkpoint by the recording (" << lethal.beforeDeath << " s before the fall)";
@@ -560,6 +562,7 @@ namespace
             Fail("the scripted run to the goal: " + why);
             return;
         }
+        m_frame.WritePng(m_folder + "/win.png");
         m_where = Where::Ended;
         Unplug();
     }
