@@ -15,7 +15,7 @@
 
 namespace
 {
-    class FrameClockTest : public ::testing::Test
+    class GameFrameClock : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -49,7 +49,7 @@ namespace
     };
 }
 
-TEST_F(FrameClockTest, FramesAndRealTimeAndTheSwitches)
+TEST_F(GameFrameClock, FramesAndRealTimeAndTheSwitches)
 {
     using namespace std::chrono_literals;
     frames(true);
