@@ -252,9 +252,10 @@ namespace
         {
             const float x = corner + static_cast<float>(i % side) * Spacing;
             const float z = corner + static_cast<float>(i / side) * Spacing;
-            scene.LevelBox({x, 20, z}, {10, 10, 10});
+            scene.LevelBox({x, 20, z}, {10, 10, 14});
         }
-        // Lanes run along x halfway between two rows of boxes, the bodies spread over them.
+        // Lanes run along x halfway between two rows of boxes, the bodies spread over them; the
+        // enemies' bounds meet the boxes of both rows beside them without touching them.
         const int rows = (n - 1 + side - 1) / side;
         auto lane = [&](int k) { return corner + Spacing * (0.5f + static_cast<float>(k % std::max(rows - 1, 1))); };
         for (int k = 0; k < 100; ++k)

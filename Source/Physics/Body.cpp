@@ -83,11 +83,25 @@ namespace Physics
 
     void Body::UpdateMatrix()
     {
-        m_orientation = Normalized(m_orientation);
-        m_rotation = RotationMatrix(m_orientation);
-        D3DXMATRIX scaling;
-        D3DXMatrixScaling(&scaling, m_owner->m_scale.x, m_owner->m_scale.y, m_owner->m_scale.z);
-        D3DXMatrixMultiply(&m_world, &m_rotation, &scaling);
+        MatrixMemo& memo = m_matrixMemo;
+        const D3DXVECTOR3& scale = m_owner->m_scale;
+        // Compared bit for bit, so the values taken again are exactly those computed.
+        if (memo.known && SameBits(memo.orientationIn, m_orientation) && SameBits(memo.scale, scale))
+        {
+            m_orientation = memo.orientation;
+        }
+        else
+        {
+            memo.orientationIn = m_orientation;
+            memo.scale = scale;
+            m_orientation = Normalized(m_orientation);
+            m_rotation = RotationMatrix(m_orientation);
+            D3DXMATRIX scaling;
+            D3DXMatrixScaling(&scaling, scale.x, scale.y, scale.z);
+            D3DXMatrixMultiply(&m_world, &m_rotation, &scaling);
+            memo.orientation = m_orientation;
+            memo.known = true;
+        }
         m_world._41 = m_position.x;
         m_world._42 = m_position.y;
         m_world._43 = m_position.z;

@@ -95,6 +95,19 @@ namespace Physics
         PlayerContactState* m_playerState = nullptr;
         AxisAngle m_rotations[3];
         int32_t m_primitiveCount = 0;
+
+    private:
+        // UpdateMatrix's last inputs and normalised orientation: a body that has not turned (a
+        // level shape at rest) keeps its matrices instead of computing the same values again.
+        // Only UpdateMatrix writes m_rotation and m_world (all but the position row).
+        struct MatrixMemo
+        {
+            bool known = false;
+            D3DXQUATERNION orientationIn;
+            D3DXVECTOR3 scale;
+            D3DXQUATERNION orientation;
+        };
+        MatrixMemo m_matrixMemo;
     };
 
     // The family hash of bodies, the hash of "Physics::Body".

@@ -108,6 +108,13 @@ namespace Physics
         if (!unit)
             return;
         ShapeGeometry& g = m_geometry;
+        // The same inputs give the same bits, so an unmoved shape is left as it is. The bounds are
+        // compared too: the one-pair test widens them in place.
+        const TransformInputs inputs{position, halfExtents, g.localOffset, body.m_rotation, g.localRotation};
+        const Bounds bounds{g.maxX, g.minX, g.maxZ, g.minZ};
+        if (m_transformed && SameBits(inputs, m_lastInputs) && SameBits(bounds, m_lastBounds))
+            return;
+
         // A plane is flat whatever its y half extent.
         const D3DXVECTOR3 size = m_kind == PlaneKind ? D3DXVECTOR3(halfExtents.x, 0.0f, halfExtents.z) : halfExtents;
 
@@ -132,6 +139,10 @@ namespace Physics
         }
         for (int e = 0; e < g.edgeCount; ++e)
             g.edges[e].direction = Sub(g.vertices[g.edges[e].second], g.vertices[g.edges[e].first]);
+
+        m_lastInputs = inputs;
+        m_lastBounds = {g.maxX, g.minX, g.maxZ, g.minZ};
+        m_transformed = true;
     }
 
     D3DXVECTOR3 Primitive::FaceNormal(int f)

@@ -74,6 +74,16 @@ namespace Physics
         D3DXVECTOR3 localOffset;
     };
 
+    // Everything UpdateTransform reads besides the shape's kind and topology.
+    struct TransformInputs
+    {
+        D3DXVECTOR3 position;
+        D3DXVECTOR3 halfExtents;
+        D3DXVECTOR3 localOffset;
+        D3DXMATRIX rotation;
+        D3DXMATRIX localRotation;
+    };
+
     class Primitive
     {
     public:
@@ -96,6 +106,15 @@ namespace Physics
 
     protected:
         explicit Primitive(int32_t kind);
+        // The inputs and resulting bounds of the last UpdateTransform: a level shape that has not
+        // moved keeps its corners instead of computing the same values again.
+        struct Bounds
+        {
+            float maxX, minX, maxZ, minZ;
+        };
+        TransformInputs m_lastInputs{};
+        Bounds m_lastBounds{};
+        bool m_transformed = false;
         // Fills the topology of this kind: corner count, face windings and edge pairs.
         void SetTopology(const uint32_t (*faces)[4], const uint32_t* faceCounts, int faceCount,
                          const uint32_t (*edges)[2], int edgeCount, int vertexCount);

@@ -7,8 +7,26 @@
 
 #include "Platform/Math.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Physics
 {
+    // Whether two values of float fields hold the same bits (so -0 differs from 0, and a NaN
+    // equals itself): what decides that a computation from them would give the same result.
+    template <class T>
+    inline bool SameBits(const T& a, const T& b)
+    {
+        static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+        uint32_t x[sizeof(T) / sizeof(uint32_t)], y[sizeof(T) / sizeof(uint32_t)];
+        std::memcpy(x, &a, sizeof x);
+        std::memcpy(y, &b, sizeof y);
+        uint32_t differ = 0;
+        for (size_t i = 0; i < sizeof(T) / sizeof(uint32_t); ++i)
+            differ |= x[i] ^ y[i];
+        return differ == 0;
+    }
+
     inline D3DXVECTOR3 Add(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
     inline D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
     inline D3DXVECTOR3 Scale(const D3DXVECTOR3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
