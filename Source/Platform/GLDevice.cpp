@@ -266,10 +266,16 @@ namespace Platform::GL
     HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
     {
         MakeCurrent();
-        if (!m_frameBlitted)
+        // Without a GL library drawing beside us the picture is blitted here, and GL is taken back
+        // at once: the next frame must not be drawn in the state handed over for such a library
+        // (its lower-left origin turns every full-screen pass's picture upside down).
+        const bool blitHere = !m_frameBlitted;
+        if (blitHere)
             BeginExternalDrawing();
         SDL_GL_SwapWindow(m_window);
         m_frameBlitted = false;
+        if (blitHere)
+            EndExternalDrawing();
         return D3D_OK;
     }
 

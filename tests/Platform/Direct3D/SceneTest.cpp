@@ -128,5 +128,22 @@ namespace
         device->Present(nullptr, nullptr, nullptr, nullptr);
     }
 
+    // Frames presented with nothing drawing beside the device (no GUI: the tests, the benchmarks)
+    // are drawn as the first: the top half stays the top half, frame after frame.
+    TEST_P(SceneTest, FramesAfterAPresentWithoutAGuiAreDrawnTheRightWayUp)
+    {
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 255), 1.0f, 0);
+            DrawClipRect(-1, 1, 1, 0, 0.5f, D3DCOLOR_XRGB(255, 0, 0)); // the top half
+            const Platform::Pixels p = Read(backBuffer);
+            EXPECT_EQ(Byte(p.At(kWidth / 2, 2)[0]), 255) << "frame " << frame << ": the top row";
+            EXPECT_EQ(Byte(p.At(kWidth / 2, kHeight - 3)[0]), 0) << "frame " << frame << ": the bottom row";
+            EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+    }
+
     INSTANTIATE_TEST_SUITE_P(ClipModes, SceneTest, ::testing::Values(false, true), ClipModeName);
 }
