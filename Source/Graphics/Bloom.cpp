@@ -1,7 +1,8 @@
 // The bloom chain and the post-process: the last passes of the deferred frame.
 //
 //   light accumulation --BrightProcess--> half --DownSamplePass--> eighth A --HorizBlur--> eighth B
-//   --VertBlur--> eighth C;  light accumulation --GreyDS--> 243 --DownSampleForLS x5--> 81 ... 1;
+//   --VertBlur--> eighth C;  light accumulation --GreyDS--> 243 --DownSampleForLS--> 27
+//   --DownSampleForLS--> 1;
 //   light accumulation + 1 x 1 average + eighth C --FinalPass--> bloom result --PostProcess--> back buffer
 //
 // Sources come from the device's texture stages, not from effect parameters. Offsets are texture
@@ -12,6 +13,7 @@
 
 #include "Platform/D3DX.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -150,21 +152,22 @@ void GraphicsEngine::LuminanceDownSample()
     fx->SetVectorArray("tcLumOffsets", m_lumOffsets, 4);
     drawInto(m_luminance[5], "GreyDS");
 
-    for (int k = 4; k >= 0; --k)
+    // Two box steps, 243 -> 27 (9 x 9 texels each) and 27 -> 1 (all 27 x 27), where steps of three
+    // would take five passes: each pass waits for the one before, and the waits cost more than
+    // the reads. The 81, 9 and 3 targets are left unused.
+    const struct
     {
-        m_device->SetTexture(0, m_luminance[k + 1]);
-        m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        m_sourceDesc = LevelDesc(m_luminance[k + 1]);
-        const float sw = static_cast<float>(m_sourceDesc.Width);
-        const float sh = static_cast<float>(m_sourceDesc.Height);
-        D3DXVECTOR4 offsets[9];
-        int n = 0;
-        for (int c = -1; c <= 1; ++c)
-            for (int r = -1; r <= 1; ++r)
-                offsets[n++] = D3DXVECTOR4(static_cast<float>(c) / sw, static_cast<float>(r) / sh, 0, 0);
-        fx->SetVectorArray("tcDSOffsets", offsets, 9);
-        drawInto(m_luminance[k], "DownSampleForLS");
+        int from, to;
+    } steps[] = {{5, 3}, {3, 0}};
+    for (const auto& step : steps)
+    {
+        if (!m_luminance[step.from] || !m_luminance[step.to])
+            continue;
+        m_device->SetTexture(0, m_luminance[step.from]);
+        m_sourceDesc = LevelDesc(m_luminance[step.from]);
+        const D3DSURFACE_DESC destination = LevelDesc(m_luminance[step.to]);
+        fx->SetFloat("fLumSide", static_cast<float>(m_sourceDesc.Width / std::max(destination.Width, 1u)));
+        drawInto(m_luminance[step.to], "DownSampleForLS");
     }
 }
 

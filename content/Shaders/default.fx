@@ -344,15 +344,19 @@ void main()
 }
 
 @fragment LumDownPS
-in vec2 vTexCoord0;
-uniform vec4 tcDSOffsets[9];
+uniform float fLumSide;
 out vec4 oColor0;
 void main()
 {
+    // The average of the side x side block of source texels under this pixel, read exactly (no
+    // filtering): the chain's steps are whole blocks, so the last pixel holds the plain average.
+    int side = int(fLumSide + 0.5);
+    ivec2 first = ivec2(gl_FragCoord.xy) * side;
     float sum = 0.0;
-    for (int i = 0; i < 9; ++i)
-        sum += texture(sStage0, vTexCoord0 + tcDSOffsets[i].xy).r;
-    oColor0 = vec4(vec3(sum / 9.0), 1.0);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            sum += texelFetch(sStage0, first + ivec2(x, y), 0).r;
+    oColor0 = vec4(vec3(sum / float(side * side)), 1.0);
 }
 
 @fragment FinalPS
