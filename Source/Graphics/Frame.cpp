@@ -1,8 +1,9 @@
 // The deferred frame: GraphicsEngine::Update and its passes.
 //
-//   back buffer  <- clear, skybox
+//   back buffer  <- clear
 //   colour, normal, depth, glow (targets 0-3) <- every listed Model ("Static" / "Animated"),
 //                   editor wireframes of light volumes, the player's ribbons
+//   back buffer  <- skybox, where no geometry was drawn (the depth test keeps it there)
 //   light accumulation <- "DeferredAmbient" full-screen, then one "DeferredPoint" volume per light
 //                   whose volume shows (LightCull.h)
 //   bloom chain (Bloom.cpp) -> bloom result
@@ -13,7 +14,7 @@
 //
 // Every pass is a technique of the first effect. Parameters are set by name each time and their
 // results ignored: a name the effect lacks changes nothing. Without an effect (the compile failed)
-// only the skybox and the overlays are drawn.
+// only the skybox (over the whole window) and the overlays are drawn.
 
 #include "Graphics/BodyRotation.h"
 #include "Graphics/CameraMan.h"
@@ -112,16 +113,18 @@ void GraphicsEngine::Update(float dt)
         device->Present(nullptr, nullptr, nullptr, nullptr);
         return;
     }
-    if (m_skybox)
+    ID3DXEffect* fx = GetEffect();
+    if (!fx && m_skybox)
+    {
         m_skybox->Draw(device, *camera);
-    PassDone("skybox");
+        PassDone("skybox");
+    }
 
     D3DXMATRIX viewProjection, viewProjInverse;
     D3DXMatrixMultiply(&viewProjection, &view, &projection);
     D3DXMatrixIdentity(&viewProjInverse);
     D3DXMatrixInverse(&viewProjInverse, nullptr, &viewProjection);
 
-    ID3DXEffect* fx = GetEffect();
     if (fx)
     {
         device->SetRenderTarget(0, m_surfaces[ColourTarget]);
@@ -170,6 +173,8 @@ void GraphicsEngine::Update(float dt)
                         *record->m_diffuseBound = false;
 
         PassDone("geometry");
+        DrawSkyBehindGeometry(*camera);
+        PassDone("skybox");
         LightPass(viewProjection);
         PassDone("lights");
         if (m_bloomEnabled)
@@ -393,6 +398,32 @@ void GraphicsEngine::DrawRibbons(Model& model, const Engine::Object& object, Mod
         });
     }
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+}
+
+void GraphicsEngine::DrawSkyBehindGeometry(const Camera& camera)
+{
+    if (!m_skybox)
+        return;
+    // The sky shows only where no geometry was drawn. Drawn after the geometry at the far end of
+    // the depth range, it fails the depth test wherever geometry stands, and shades only the
+    // pixels that show it instead of the whole window.
+    IDirect3DDevice9* device = m_device;
+    device->SetRenderTarget(0, m_backBuffer);
+    device->SetRenderTarget(1, nullptr);
+    device->SetRenderTarget(2, nullptr);
+    device->SetRenderTarget(3, nullptr);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    D3DVIEWPORT9 viewport;
+    device->GetViewport(&viewport);
+    D3DVIEWPORT9 farthest = viewport;
+    farthest.MinZ = 1.0f;
+    farthest.MaxZ = 1.0f;
+    device->SetViewport(&farthest);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    m_skybox->Draw(device, camera);
+    device->SetViewport(&viewport);
 }
 
 void GraphicsEngine::LightPass(const D3DXMATRIX& viewProjection)

@@ -179,6 +179,7 @@ private:
     void DrawEditorLightVolumes(Model& model, const Engine::Object& object, const D3DXMATRIX& view);
     void DrawRibbons(Model& model, const Engine::Object& object, ModelData& record, const D3DXMATRIX& view,
                      const D3DXMATRIX& projection);
+    void DrawSkyBehindGeometry(const Camera& camera);
     void LightPass(const D3DXMATRIX& viewProjection);
     D3DXMATRIX WorldMatrix(Model& model, const Engine::Object& object) const;
     void ReleaseTargets();
