@@ -3,7 +3,8 @@
 //   light accumulation --BrightProcess--> half --DownSamplePass--> eighth A --HorizBlur--> eighth B
 //   --VertBlur--> eighth C;  light accumulation --GreyDS--> 243 --DownSampleForLS--> 27
 //   --DownSampleForLS--> 1;
-//   light accumulation + 1 x 1 average + eighth C --FinalPass--> bloom result --PostProcess--> back buffer
+//   light accumulation + 1 x 1 average + eighth C --FinalPass--> back buffer, blended over the skybox
+//   by the post-process's alpha. Without bloom, colour --PostProcess--> back buffer.
 //
 // Sources come from the device's texture stages, not from effect parameters. Offsets are texture
 // coordinates ((x, y, 0, 0) vectors); sizes are read from the textures themselves.
@@ -173,7 +174,10 @@ void GraphicsEngine::LuminanceDownSample()
 
 void GraphicsEngine::FinalBloomPass()
 {
-    BloomSetup(BloomTarget);
+    // The combine is the post-process as well: it draws straight over the skybox in the back
+    // buffer with the post-process's alpha, one full-screen pass where a separate bloom result
+    // would cost two.
+    m_device->SetRenderTarget(0, m_backBuffer);
     m_device->SetTexture(0, m_textures[LightTarget]);
     m_device->SetTexture(1, m_luminance[0]);
     m_device->SetTexture(2, m_textures[EighthC]);
@@ -183,7 +187,11 @@ void GraphicsEngine::FinalBloomPass()
     fx->SetFloat("g_rcp_bloom_tex_h", 1.0f / static_cast<float>(eighth.Height));
     fx->SetFloat("fExposure", fExposure);
     fx->SetFloat("fGaussianScalar", fGaussianScalar);
+    fx->SetTexture("tDepth", m_textures[DepthTarget]);
     BloomDraw("FinalPass");
+    m_device->SetTexture(2, nullptr);
+    m_device->SetTexture(1, nullptr);
+    m_device->SetTexture(0, nullptr);
 }
 
 void GraphicsEngine::PostProcess()
@@ -196,7 +204,7 @@ void GraphicsEngine::PostProcess()
     m_device->SetRenderTarget(0, m_backBuffer);
     m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    fx->SetTexture("tDiffuse", m_bloomEnabled ? m_textures[BloomTarget] : m_textures[ColourTarget]);
+    fx->SetTexture("tDiffuse", m_textures[ColourTarget]);
     fx->SetTexture("tNormals", m_textures[NormalTarget]);
     fx->SetTexture("tDepth", m_textures[DepthTarget]);
     fx->SetTexture("tGlow", m_textures[GlowTarget]);

@@ -6,8 +6,8 @@
 //   back buffer  <- skybox, where no geometry was drawn (the depth test keeps it there)
 //   light accumulation <- "DeferredAmbient" full-screen, then one "DeferredPoint" volume per light
 //                   whose volume shows (LightCull.h)
-//   bloom chain (Bloom.cpp) -> bloom result
-//   back buffer  <- "PostProcess", blended over the skybox by its alpha
+//   back buffer  <- the bloom chain's combine (Bloom.cpp), or "PostProcess" without bloom, blended
+//                   over the skybox by its alpha
 //   then, after EndScene: editor overlay, particles, user interface; Present.
 // While a screen's opaque picture covers the whole window, the back buffer is cleared and only the
 // user interface is drawn and presented.
@@ -189,10 +189,13 @@ void GraphicsEngine::Update(float dt)
             LuminanceDownSample();
             PassDone("luminance");
             FinalBloomPass();
-            PassDone("bloom combine");
+            PassDone("bloom combine and post-process");
         }
-        PostProcess();
-        PassDone("post-process");
+        else
+        {
+            PostProcess();
+            PassDone("post-process");
+        }
     }
     EndFrame();
     PassDone("overlays");

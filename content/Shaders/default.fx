@@ -7,8 +7,9 @@
 // the light-accumulation target. The bloom chain reads its sources from device texture stages and
 // writes alpha 1. Every pass that draws over a freshly cleared target (the ambient pass, the bloom
 // chain) turns blending off: the same picture as blending onto black, without reading the target
-// back. "PostProcess" is blended over the skybox by its alpha: 1 where geometry was drawn, the
-// glow's brightness elsewhere.
+// back. The chain's last pass, "FinalPass", is also the post-process: like "PostProcess" (which
+// draws the frame without bloom) it is blended over the skybox by its alpha, 1 where geometry was
+// drawn, the glow's brightness elsewhere.
 //
 // Matrices are the renderer's D3DX matrices (row vectors: v * M). Full-screen passes get only the
 // runtime's pre-transformed vertex program, which hands them vTexCoord0.
@@ -376,7 +377,11 @@ void main()
     vec3 mapped = scene * exposure;
     mapped = mapped / (1.0 + Luminance(mapped) * 0.25);
     // The chain's averages spread a small highlight thin; the gain makes its glow show.
-    oColor0 = vec4(mapped + bloom * fGaussianScalar * 6.0, 1.0);
+    vec3 colour = clamp(mapped + bloom * fGaussianScalar * 6.0, 0.0, 1.0);
+    // Drawn over the skybox as the post-process would draw it (PostPS).
+    float depth = texture(sDepth, vTexCoord0).r;
+    float alpha = depth > 0.0 ? 1.0 : clamp(Luminance(colour) * 2.0, 0.0, 1.0);
+    oColor0 = vec4(colour, alpha);
 }
 
 @technique BrightProcess
@@ -405,7 +410,7 @@ AlphaBlendEnable False
 
 @technique FinalPass
 fragment FinalPS
-AlphaBlendEnable False
+AlphaBlendEnable True
 
 // ---------------------------------------------------------------- post-process
 @sampler sResult
