@@ -6,7 +6,8 @@
 //   Demo          one player, six dynamic enemies and three hundred level shapes (boxes, wedges
 //                 and compound pieces), with a few trigger spheres
 //   Crowd/N       N level shapes (a floor and a grid of boxes) with the player and 100 enemies
-//                 walking the lanes between the rows, every one of them near boxes all the time
+//                 walking the lanes between the rows, every one of them near boxes all the time;
+//                 1,000 shows the bodies' own share, which does not grow with the level
 //   Prototype     the game's own level loaded through the real engine object (needs an X
 //                 server); only the physics step is timed
 // Every case also reports the pair table's bytes.
@@ -302,5 +303,5 @@ namespace
 
 BENCHMARK(LevelBoxes)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Demo)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Crowd)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Crowd)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Prototype)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,8 @@
 #include "Physics/Body.h"
 #include "Physics/VectorMath.h"
 
+#include <algorithm>
+
 namespace Physics
 {
     namespace
@@ -100,13 +102,38 @@ namespace Physics
         }
     }
 
+    void ContactResolver::Reevaluate(const Body* body, Contact* contacts)
+    {
+        auto first = std::lower_bound(m_contactsOfBody.begin(), m_contactsOfBody.end(), std::make_pair(body, uint32_t(0)));
+        for (auto it = first; it != m_contactsOfBody.end() && it->first == body; ++it)
+            contacts[it->second].separatingVelocity = SeparatingVelocity(contacts[it->second]);
+    }
+
     void ContactResolver::ResolveVelocities(Contact* contacts, uint32_t count, float dt)
     {
+        m_contactsOfBody.clear();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            m_contactsOfBody.emplace_back(contacts[i].first, i);
+            m_contactsOfBody.emplace_back(contacts[i].second, i);
+        }
+        std::sort(m_contactsOfBody.begin(), m_contactsOfBody.end());
+        for (uint32_t i = 0; i < count; ++i)
+            contacts[i].separatingVelocity = SeparatingVelocity(contacts[i]);
+
+        // The bodies whose velocity the last impulse changed: their contacts are evaluated again
+        // at the start of the next iteration, as a full re-evaluation would find them; every other
+        // contact would come out with the same bits.
+        const Body* changed[2] = {nullptr, nullptr};
         const uint32_t limit = 5 * count;
         for (uint32_t iteration = 0; iteration < limit; ++iteration)
         {
-            for (uint32_t i = 0; i < count; ++i)
-                contacts[i].separatingVelocity = SeparatingVelocity(contacts[i]);
+            for (const Body*& body : changed)
+            {
+                if (body)
+                    Reevaluate(body, contacts);
+                body = nullptr;
+            }
 
             // Only closing contacts (below 0) are chosen. A pair of immovable bodies can take no
             // impulse: choosing it would stall the pass.
@@ -123,7 +150,12 @@ namespace Physics
             }
             if (!chosen)
                 break;
+            const D3DXVECTOR3 before[2] = {chosen->first->m_velocity, chosen->second->m_velocity};
             ResolveContactVelocity(*chosen, dt);
+            if (!SameBits(before[0], chosen->first->m_velocity))
+                changed[0] = chosen->first;
+            if (!SameBits(before[1], chosen->second->m_velocity))
+                changed[1] = chosen->second;
         }
     }
 }

@@ -151,7 +151,7 @@ namespace Physics
         const D3DXVECTOR3& v0 = m_geometry.vertices[face.indices[0]];
         const D3DXVECTOR3& v1 = m_geometry.vertices[face.indices[1]];
         const D3DXVECTOR3& vn = m_geometry.vertices[face.indices[face.count - 1]];
-        face.normal = Engine::Cross(Sub(v1, v0), Sub(vn, v0));
+        face.normal = Cross(Sub(v1, v0), Sub(vn, v0));
         return face.normal;
     }
 }

@@ -33,6 +33,11 @@ namespace Physics
     inline D3DXVECTOR3 Negate(const D3DXVECTOR3& v) { return {-v.x, -v.y, -v.z}; }
     inline D3DXVECTOR3 MulComponents(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     inline float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    // The same operations in the same order as Engine::Cross, inline for the separating-axis loops.
+    inline D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+    {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
 
     // (v, 1) * m, the w dropped.
     inline D3DXVECTOR3 TransformPoint(const D3DXVECTOR3& v, const D3DXMATRIX& m)

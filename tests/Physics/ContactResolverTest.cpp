@@ -1,8 +1,13 @@
 #include "PhysicsWorld.h"
 
 #include "Physics/ContactResolver.h"
+#include "Physics/VectorMath.h"
+
+#include "Engine/Utilities.h"
+#include "Platform/Random.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace PhysicsTest;
@@ -118,4 +123,75 @@ TEST(ResolveVelocities, AnImmovablePairDoesNotStallTheOthers)
     b.resolver.ResolvePositions(b.contacts.data(), b.Count());
     EXPECT_EQ(b.floor->body->m_position.y, -10.0f);
     EXPECT_EQ(b.wall->body->m_position.x, 10.0f);
+}
+
+// The velocity pass evaluates again only the contacts of bodies an impulse changed; a full
+// evaluation of every contact before every impulse must give the same bits.
+TEST(ResolveVelocities, MatchesEvaluatingEveryContactBeforeEveryImpulse)
+{
+    Platform::SeedRand(5);
+    auto uniform = [](float lo, float hi) { return lo + (hi - lo) * float(Platform::Rand()) / Platform::kRandMax; };
+    for (int scene = 0; scene < 40; ++scene)
+    {
+        // A few bodies, dynamic and kinematic, touching each other in many contacts.
+        std::vector<std::unique_ptr<Thing>> bodies;
+        for (int i = 0; i < 8; ++i)
+        {
+            bodies.push_back(MakeThing("Body" + std::to_string(i), {0, 0, 0}, i % 3 == 0 ? 0.0f : uniform(1, 100)));
+            bodies.back()->body->m_velocity = D3DXVECTOR3(uniform(-30, 30), uniform(-30, 30), uniform(-30, 30));
+            bodies.back()->body->m_acceleration = D3DXVECTOR3(0, uniform(-150, 0), 0);
+        }
+        std::vector<Physics::Contact> contacts;
+        for (int k = 0; k < 3 + scene; ++k)
+        {
+            Physics::Contact c;
+            c.first = bodies[Platform::Rand() % 8]->body;
+            c.second = bodies[Platform::Rand() % 8]->body;
+            D3DXVECTOR3 n(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+            Engine::Normalize(n, c.normal);
+            c.restitution = k % 4 == 0 ? 0.5f : 0.0f;
+            contacts.push_back(c);
+        }
+        std::vector<D3DXVECTOR3> start;
+        for (auto& b : bodies)
+            start.push_back(b->body->m_velocity);
+
+        // The plain pass.
+        std::vector<Physics::Contact> plain = contacts;
+        const uint32_t count = static_cast<uint32_t>(plain.size());
+        for (uint32_t iteration = 0; iteration < 5 * count; ++iteration)
+        {
+            for (Physics::Contact& c : plain)
+                c.separatingVelocity = Physics::Dot(Physics::Sub(c.first->m_velocity, c.second->m_velocity), c.normal);
+            float best = 0.0f;
+            Physics::Contact* chosen = nullptr;
+            for (Physics::Contact& c : plain)
+            {
+                if (c.separatingVelocity < best && c.first->m_inverseMass + c.second->m_inverseMass > 0.0f)
+                {
+                    best = c.separatingVelocity;
+                    chosen = &c;
+                }
+            }
+            if (!chosen)
+                break;
+            Physics::ResolveContactVelocity(*chosen, Physics::System::StepSeconds);
+        }
+        std::vector<D3DXVECTOR3> plainVelocities;
+        for (size_t i = 0; i < bodies.size(); ++i)
+        {
+            plainVelocities.push_back(bodies[i]->body->m_velocity);
+            bodies[i]->body->m_velocity = start[i];
+        }
+
+        Physics::ContactResolver resolver;
+        resolver.ResolveVelocities(contacts.data(), count, Physics::System::StepSeconds);
+        for (size_t i = 0; i < bodies.size(); ++i)
+            EXPECT_TRUE(Physics::SameBits(bodies[i]->body->m_velocity, plainVelocities[i])) << "scene " << scene << ", body " << i;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            EXPECT_TRUE(Physics::SameBits(contacts[i].separatingVelocity, plain[i].separatingVelocity)) << "scene " << scene << ", contact " << i;
+            EXPECT_TRUE(Physics::SameBits(contacts[i].impulse, plain[i].impulse)) << "scene " << scene << ", contact " << i;
+        }
+    }
 }

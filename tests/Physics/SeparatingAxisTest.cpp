@@ -5,6 +5,9 @@
 #include "Physics/PairTable.h"
 #include "Physics/VectorMath.h"
 
+#include "Engine/Utilities.h"
+#include "Platform/Random.h"
+
 #include <memory>
 
 using namespace PhysicsTest;
@@ -210,4 +213,118 @@ TEST(SeparatingAxis, AnEdgePairAxisPointsFromTheLevelShapeTowardTheActor)
         EXPECT_GT(Physics::Dot(pair.Entry(), toActor), 0.0f) << "side " << side;
         ExpectNear(pair.Entry(), {0, side * Short, 0}, 1e-4f);
     }
+}
+
+// ---- The test's loops against the plain form of the algorithm, bit for bit -----------------------
+
+namespace
+{
+    // Faces of A, faces of B, then every pair of edges, each side test over the corners in order.
+    // `how`: 0 apart by a face of A, 1 by a face of B, 2 by an edge pair, 3 overlapping.
+    bool PlainSeparatingAxis(Physics::Primitive& a, Physics::Primitive& b, D3DXVECTOR3& entry, Physics::CollisionData& data, int& how)
+    {
+        Physics::ShapeGeometry& ga = a.m_geometry;
+        Physics::ShapeGeometry& gb = b.m_geometry;
+        for (int f = 0; f < ga.faceCount; ++f)
+        {
+            const D3DXVECTOR3 n = a.FaceNormal(f);
+            if (Physics::WhichSide(gb.vertices, gb.vertexCount, ga.vertices[ga.faces[f].indices[0]], n) == 1)
+            {
+                Engine::Normalize(Physics::Negate(n), entry);
+                how = 0;
+                return false;
+            }
+        }
+        for (int f = 0; f < gb.faceCount; ++f)
+        {
+            const D3DXVECTOR3 n = b.FaceNormal(f);
+            if (Physics::WhichSide(ga.vertices, ga.vertexCount, gb.vertices[gb.faces[f].indices[0]], n) == 1)
+            {
+                Engine::Normalize(n, entry);
+                how = 1;
+                return false;
+            }
+        }
+        for (int i = 0; i < ga.edgeCount; ++i)
+        {
+            for (int j = 0; j < gb.edgeCount; ++j)
+            {
+                const D3DXVECTOR3 axis = Engine::Cross(ga.edges[i].direction, gb.edges[j].direction);
+                const D3DXVECTOR3& p = ga.vertices[ga.edges[i].first];
+                const int32_t sa = Physics::WhichSide(ga.vertices, ga.vertexCount, p, axis);
+                if (sa == 0)
+                    continue;
+                const int32_t sb = Physics::WhichSide(gb.vertices, gb.vertexCount, p, axis);
+                if (sb == 0)
+                    continue;
+                if (sa * sb < 0)
+                {
+                    D3DXVECTOR3 unit;
+                    Engine::Normalize(axis, unit);
+                    entry = sa > 0 ? unit : Physics::Negate(unit);
+                    how = 2;
+                    return false;
+                }
+            }
+        }
+        how = 3;
+        if (a.m_solid && b.m_solid)
+        {
+            Physics::Contact& c = data.contacts[data.contactCount++];
+            c.normal = entry;
+            c.penetration = Physics::PlayerPenetration(a.m_body, b.m_body, entry);
+        }
+        return true;
+    }
+
+    bool SameBits(const D3DXVECTOR3& u, const D3DXVECTOR3& v) { return Physics::SameBits(u, v); }
+}
+
+TEST(SeparatingAxis, GivesThePlainAlgorithmsAnswerAxisAndContactForRandomPairs)
+{
+    Platform::SeedRand(2027);
+    auto uniform = [](float lo, float hi) { return lo + (hi - lo) * float(Platform::Rand()) / Platform::kRandMax; };
+    int outcomes[4] = {};
+    for (int k = 0; k < 3000; ++k)
+    {
+        Pair pair;
+        const int kind = k % 4;
+        const D3DXVECTOR3 size(uniform(0.5f, 3), uniform(0.5f, 3), uniform(0.5f, 3));
+        Physics::Primitive* level = kind == 0 ? static_cast<Physics::Primitive*>(Shape<Physics::Wedge>(size, Physics::EnvironmentRole, true))
+                                    : kind == 1 ? static_cast<Physics::Primitive*>(Shape<Physics::Plane>(size, Physics::EnvironmentRole, true))
+                                                : Shape<Physics::Box>(size, Physics::EnvironmentRole, true);
+        // Away from the origin, so that no point a fast path might make up lies inside either shape.
+        const D3DXVECTOR3 at(uniform(20, 60), uniform(-60, -20), uniform(20, 60));
+        pair.Place(Physics::Add(at, {uniform(-4, 4), uniform(-4, 4), uniform(-4, 4)}),
+                   Shape<Physics::Box>({uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)}, Physics::ActorRole, true), at, level);
+        pair.actor->body->m_isPlayer = k % 3 == 0;
+        pair.actor->body->m_velocity = D3DXVECTOR3(uniform(-50, 50), uniform(-50, 50), uniform(-50, 50));
+        for (auto* t : {pair.actor.get(), pair.level.get()})
+        {
+            t->body->m_rotations[0] = {{uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)}, uniform(-3, 3)};
+            t->body->m_rotations[1] = {{0, 1, 0}, k % 5 == 0 ? 0.0f : uniform(-3, 3)};
+            t->body->SetOrientation();
+            t->body->UpdateMatrix();
+        }
+        pair.Update();
+
+        const D3DXVECTOR3 before(uniform(-1, 1), 7, uniform(-1, 1));
+        D3DXVECTOR3 plainEntry = before;
+        Physics::CollisionData plainData;
+        int how = -1;
+        const bool plain = PlainSeparatingAxis(*pair.a, *pair.b, plainEntry, plainData, how);
+        pair.Entry() = before;
+        ASSERT_EQ(Physics::CollideNarrow(*pair.a, *pair.b, pair.table, pair.data), plain) << "pair " << k;
+        ASSERT_TRUE(SameBits(pair.Entry(), plainEntry)) << "pair " << k;
+        ASSERT_EQ(pair.data.contactCount, plainData.contactCount) << "pair " << k;
+        if (plain)
+        {
+            EXPECT_TRUE(SameBits(pair.data.contacts[0].normal, plainData.contacts[0].normal)) << "pair " << k;
+            EXPECT_TRUE(Physics::SameBits(pair.data.contacts[0].penetration, plainData.contacts[0].penetration)) << "pair " << k;
+        }
+        ++outcomes[how];
+    }
+    // The random pairs reach every way out of the test.
+    for (int how = 0; how < 4; ++how)
+        EXPECT_GT(outcomes[how], 20) << "outcome " << how;
 }
