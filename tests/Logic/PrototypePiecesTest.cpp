@@ -22,6 +22,10 @@
 #include "Logic/TrackTraverser.h"
 #include "Logic/TrafficController.h"
 
+#include "Engine/Communications.h"
+#include "Engine/EngineEvents.h"
+#include "Engine/Factory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -209,3 +213,36 @@ TEST_F(PrototypePieces, EveryFallOffTheCourseEndsSoon)
     }
 }
 
+
+// A death before any checkpoint was recorded shows the lose screen, however much time is left.
+// So the start checkpoint must catch every way down the start street: down the middle, along
+// either sidewalk or brushing either wall, the runner records it before it meets the crossing's
+// traffic, and a car sends it back there instead of to the lose screen.
+TEST_F(PrototypePieces, NoWayDownTheStartStreetMissesItsCheckpoint)
+{
+    int losses = 0;
+    factory->Hooks().showLoseScreen = [&] { ++losses; };
+    const D3DXVECTOR3 checkpoint = Find("Checkpoint_Start")->m_position;
+    const auto* start = Behaviour<Logic::CheckPoint>("Checkpoint_Start");
+    // The east sidewalk first: at the first death the level has no checkpoint but this one.
+    for (const float x : {170.0f, 216.0f, 0.0f, -170.0f, -216.0f})
+    {
+        SCOPED_TRACE(::testing::Message() << "down the street at x " << x);
+        Engine::Send<Engine::FactoryCleanEvent>(std::string(), 0); // restart: no checkpoint reached
+        Frames(2);
+        losses = 0;
+        PlaceAt(D3DXVECTOR3(x, 24.05f, 100.0f), 5);
+        ASSERT_FALSE(start->m_reached);
+
+        // Straight on into the first lane of the crossing, then standing in it until a car comes.
+        fakes.input.move = D3DXVECTOR2(0, 1);
+        Until([&] { return PlayerObject().m_position.z < -470.0f; }, 600);
+        fakes.input.move = D3DXVECTOR2(0, 0);
+        EXPECT_TRUE(start->m_reached) << "passed it unrecorded";
+        ASSERT_TRUE(Until([&] { return PlayerObject().m_position.z > -300.0f || losses > 0; }, 60 * 30)) << "no car came";
+        EXPECT_EQ(losses, 0) << "the lose screen with " << Player()->m_timeLimit - Player()->m_elapsed << " s left";
+        // The respawn keeps the velocity the car gave: one step carries the player on a little.
+        EXPECT_NEAR(PlayerObject().m_position.x, checkpoint.x, 10.0f);
+        EXPECT_NEAR(PlayerObject().m_position.z, checkpoint.z, 10.0f);
+    }
+}
