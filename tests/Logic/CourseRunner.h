@@ -141,9 +141,11 @@ namespace LogicTest
             if (!Through(Section::Guard))
                 return false;
 
-            // The sewer: the west walkway, over the water to the east one before the second
-            // crates, back west before the third, out up the ramp.
-            if (!(RunTo(0, -4830) && RunTo(-39, -4880) && RunTo(-39, -5120) &&
+            // The sewer: sideways off the landing onto the west walkway (the water lies straight
+            // on), over the water to the east one before the second crates, back west before the
+            // third, out up the ramp.
+            if (!(RunTo(0, -4830) && RunTo(-39, -4830, 600, nullptr, 0, [&] { return X() < -30.0f; }) &&
+                  RunTo(-39, -4880) && RunTo(-39, -5120) &&
                   RunTo(39, -5200, 600, [&] { return Grounded() && X() > -28 && X() < -15; }, 0,
                         [&] { return Grounded() && X() > 25; }) &&
                   RunTo(39, -5320) &&

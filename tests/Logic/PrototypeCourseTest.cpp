@@ -28,7 +28,6 @@ namespace
             LoadPrototype(); // physics and game logic only
             ASSERT_NE(Player(), nullptr);
             runner = &PlayerObject();
-            last = runner->m_position;
             for (int k = 0; k < 3; ++k)
                 before[k] = Find(kPlatforms[k])->m_position;
         }
@@ -38,11 +37,9 @@ namespace
         {
             Frames(1);
             ++frames;
-            // A respawn puts the player back at a checkpoint: a jump of over 100 units in a frame.
-            const D3DXVECTOR3 now = runner->m_position;
-            const float dx = now.x - last.x, dz = now.z - last.z;
-            deaths += dx * dx + dz * dz > 100.0f * 100.0f ? 1 : 0;
-            last = now;
+            // A death asks the factory for a respawn, carried out at the next frame's start. (The
+            // player's place tells none apart that happen close to their checkpoint.)
+            deaths += factory->IsRespawnPending() ? 1 : 0;
             grinded = grinded || Player()->m_state == AgentState::Grinding;
             rode = rode || Player()->m_state == AgentState::WallRiding;
             for (int k = 0; k < 3; ++k)
@@ -140,7 +137,6 @@ namespace
         // The surface of the acid under the falling platforms.
         float AcidTop() const { return Find("Acid_Pool")->m_position.y + 20.0f; }
 
-        D3DXVECTOR3 last{0, 0, 0};
         int frames = 0;
         int deaths = 0;
         bool grinded = false;
