@@ -112,8 +112,10 @@ namespace Physics
     void ContactResolver::ResolveVelocities(Contact* contacts, uint32_t count, float dt)
     {
         m_contactsOfBody.clear();
+        m_movable.assign(count, 0);
         for (uint32_t i = 0; i < count; ++i)
         {
+            m_movable[i] = TotalInverseMass(contacts[i]) > 0.0f;
             m_contactsOfBody.emplace_back(contacts[i].first, i);
             m_contactsOfBody.emplace_back(contacts[i].second, i);
         }
@@ -142,7 +144,7 @@ namespace Physics
             for (uint32_t i = 0; i < count; ++i)
             {
                 const Contact& c = contacts[i];
-                if (c.separatingVelocity < best && TotalInverseMass(c) > 0.0f)
+                if (c.separatingVelocity < best && m_movable[i])
                 {
                     best = c.separatingVelocity;
                     chosen = &contacts[i];

@@ -44,5 +44,6 @@ namespace Physics
         void Reevaluate(const Body* body, Contact* contacts);
 
         std::vector<std::pair<const Body*, uint32_t>> m_contactsOfBody; // sorted by body, kept to save allocations
+        std::vector<uint8_t> m_movable; // per contact: its bodies can take an impulse (the pass changes no mass)
     };
 }

@@ -110,10 +110,12 @@ namespace Physics
         ShapeGeometry& g = m_geometry;
         // The same inputs give the same bits, so an unmoved shape is left as it is. The bounds are
         // compared too: the one-pair test widens them in place.
-        const TransformInputs inputs{position, halfExtents, g.localOffset, body.m_rotation, g.localRotation};
-        const Bounds bounds{g.maxX, g.minX, g.maxZ, g.minZ};
-        if (m_transformed && SameBits(inputs, m_lastInputs) && SameBits(bounds, m_lastBounds))
+        const TransformInputs& last = m_lastInputs;
+        if (m_transformed && SameBits(position, last.position) && SameBits(body.m_rotation, last.rotation) &&
+            SameBits(halfExtents, last.halfExtents) && SameBits(g.localOffset, last.localOffset) &&
+            SameBits(g.localRotation, last.localRotation) && SameBits(Bounds{g.maxX, g.minX, g.maxZ, g.minZ}, m_lastBounds))
             return;
+        const TransformInputs inputs{position, halfExtents, g.localOffset, body.m_rotation, g.localRotation};
 
         // A plane is flat whatever its y half extent.
         const D3DXVECTOR3 size = m_kind == PlaneKind ? D3DXVECTOR3(halfExtents.x, 0.0f, halfExtents.z) : halfExtents;
