@@ -1,11 +1,12 @@
 // The deferred frame: GraphicsEngine::Update and its passes.
 //
 //   back buffer  <- clear
-//   colour, normal, depth, glow (targets 0-3) <- every listed Model ("Static" / "Animated"),
-//                   editor wireframes of light volumes, the player's ribbons
+//   colour, normal, depth, light accumulation (targets 0-3) <- every listed Model ("Static" /
+//                   "Animated"), editor wireframes of light volumes, the player's ribbons; the
+//                   light accumulation gets each pixel's ambient light and glow, as
+//                   "DeferredAmbient" would add them in a full-screen pass
 //   back buffer  <- skybox, where no geometry was drawn (the depth test keeps it there)
-//   light accumulation <- "DeferredAmbient" full-screen, then one "DeferredPoint" volume per light
-//                   whose volume shows (LightCull.h)
+//   light accumulation <- one "DeferredPoint" volume per light whose volume shows (LightCull.h)
 //   back buffer  <- the bloom chain's combine (Bloom.cpp), or "PostProcess" without bloom, blended
 //                   over the skybox by its alpha
 //   then, after EndScene: editor overlay, particles, user interface; Present.
@@ -130,7 +131,10 @@ void GraphicsEngine::Update(float dt)
         device->SetRenderTarget(0, m_surfaces[ColourTarget]);
         device->SetRenderTarget(1, m_surfaces[NormalTarget]);
         device->SetRenderTarget(2, m_surfaces[DepthTarget]);
-        device->SetRenderTarget(3, m_surfaces[GlowTarget]);
+        // The fourth target is the light accumulation itself: the geometry writes its ambient
+        // light and glow there, which a full-screen pass would otherwise work out again from the
+        // colour, glow and depth targets.
+        device->SetRenderTarget(3, m_surfaces[LightTarget]);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
 
         m_greyFactor = 1.0f;
@@ -433,11 +437,11 @@ void GraphicsEngine::LightPass(const D3DXMATRIX& viewProjection)
 {
     IDirect3DDevice9* device = m_device;
     ID3DXEffect* fx = GetEffect();
+    // The target holds the ambient light already (the geometry pass wrote it).
     device->SetRenderTarget(0, m_surfaces[LightTarget]);
     device->SetRenderTarget(1, nullptr);
     device->SetRenderTarget(2, nullptr);
     device->SetRenderTarget(3, nullptr);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
@@ -446,9 +450,6 @@ void GraphicsEngine::LightPass(const D3DXMATRIX& viewProjection)
     fx->SetTexture("tNormals", m_textures[NormalTarget]);
     fx->SetTexture("tDepth", m_textures[DepthTarget]);
     fx->SetTexture("tGlow", m_textures[GlowTarget]);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    fx->SetTechnique("DeferredAmbient");
-    DrawPass(fx, [&] { DrawFullScreenQuad(device); });
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     for (const Light& light : m_frameLights->Lights())

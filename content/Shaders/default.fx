@@ -1,10 +1,12 @@
 // The deferred renderer's effect: every pass of the frame is one technique here.
 //
-// Geometry ("Static", "Animated") draws into four targets at once: oColor0 colour (A16B16G16R16F),
+// Geometry ("Static", "Animated") draws into four targets at once: oColor0 colour (A8R8G8B8),
 // oColor1 view-space normal packed 0..1 (X8B8G8R8), oColor2 view depth in world units (R32F; 0
-// where nothing was drawn, which the post-process reads as "sky"), oColor3 glow (A16B16G16R16F).
-// The light pass adds "DeferredAmbient" (full screen) and one "DeferredPoint" per light volume into
-// the light-accumulation target. The bloom chain reads its sources from device texture stages and
+// where nothing was drawn, which the post-process reads as "sky"), oColor3 the pixel's ambient
+// light and glow, into the light-accumulation target (A16B16G16R16F). "DeferredAmbient" adds the
+// same from the colour, depth and glow targets in a full-screen pass, for a frame that binds the
+// glow target there instead; the renderer's frame does not, which saves that pass. The light
+// pass adds one "DeferredPoint" per light volume. The bloom chain reads its sources from device texture stages and
 // writes alpha 1. Every pass that draws over a freshly cleared target (the ambient pass, the bloom
 // chain) turns blending off: the same picture as blending onto black, without reading the target
 // back. The chain's last pass, "FinalPass", is also the post-process: like "PostProcess" (which
@@ -16,6 +18,14 @@
 
 @common
 float Luminance(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
+// The ambient light and glow of a surface pixel, faded into the sky's haze with distance.
+vec3 AmbientLit(vec3 colour, vec3 glow, float depth, float ambientPrevalence, float fogStart, bool darkenLevel)
+{
+    float ambient = ambientPrevalence * (darkenLevel ? 0.35 : 1.0);
+    vec3 lit = colour * ambient + glow;
+    float fog = clamp((depth - fogStart) / fogStart, 0.0, 1.0);
+    return mix(lit, vec3(0.55, 0.62, 0.72) * ambient, fog);
+}
 
 // ---------------------------------------------------------------- geometry
 @vertex StaticVS
@@ -80,6 +90,9 @@ uniform bool bGlowMapped;
 uniform bool bNormalMapped;
 uniform float bloomFactor;
 uniform float fMinIllum;
+uniform float ambientPrevalence;
+uniform float fogStart;
+uniform bool darkenLevel;
 out vec4 oColor0;
 out vec4 oColor1;
 out vec4 oColor2;
@@ -98,10 +111,14 @@ void main()
     // The ribbon trails (bloom factor 10): u is the fade along the ribbon.
     if (bloomFactor >= 5.0)
         glow += colour.rgb * vUv.x * bloomFactor * 0.1;
-    oColor0 = vec4(max(colour.rgb, vec3(fMinIllum)), 1.0);
+    vec3 surface = max(colour.rgb, vec3(fMinIllum));
+    float depth = max(-vViewPos.z, 1e-4);
+    oColor0 = vec4(surface, 1.0);
     oColor1 = vec4(n * 0.5 + 0.5, 1.0);
-    oColor2 = vec4(max(-vViewPos.z, 1e-4), 0.0, 0.0, 1.0);
-    oColor3 = vec4(glow, 1.0);
+    oColor2 = vec4(depth, 0.0, 0.0, 1.0);
+    // The renderer binds the light accumulation here: the pixel's ambient light and glow, what
+    // "DeferredAmbient" adds from the other targets.
+    oColor3 = vec4(AmbientLit(surface, glow, depth, ambientPrevalence, fogStart, darkenLevel), 1.0);
 }
 
 @sampler sDiffuse
@@ -169,12 +186,7 @@ void main()
         discard;
     vec3 colour = texture(sColour, vTexCoord0).rgb;
     vec3 glow = texture(sGlowTarget, vTexCoord0).rgb;
-    float ambient = ambientPrevalence * (darkenLevel ? 0.35 : 1.0);
-    vec3 lit = colour * ambient + glow;
-    // Far away the world fades into the haze of the sky.
-    float fog = clamp((depth - fogStart) / fogStart, 0.0, 1.0);
-    lit = mix(lit, vec3(0.55, 0.62, 0.72) * ambient, fog);
-    oColor0 = vec4(lit, 1.0);
+    oColor0 = vec4(AmbientLit(colour, glow, depth, ambientPrevalence, fogStart, darkenLevel), 1.0);
 }
 
 @vertex VolumeVS
