@@ -162,6 +162,9 @@ void GraphicsEngine::Update(float dt)
 
         m_frameLights->Empty();
 
+        // Models face the camera clockwise: their back faces are culled, as the skybox drawn
+        // first used to leave the state.
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
         ModelData* drawnBefore = nullptr;
         for (GraphicsComponent* component : m_renderList)
         {
