@@ -10,8 +10,8 @@
 //   back buffer  <- the bloom chain's combine (Bloom.cpp), or "PostProcess" without bloom, blended
 //                   over the skybox by its alpha
 //   then, after EndScene: editor overlay, particles, user interface; Present.
-// While a screen's opaque picture covers the whole window, the back buffer is cleared and only the
-// user interface is drawn and presented.
+// While a screen's opaque picture covers the whole window, only the user interface is drawn, straight
+// into the window, and presented.
 //
 // Every pass is a technique of the first effect. Parameters are set by name each time and their
 // results ignored: a name the effect lacks changes nothing. Without an effect (the compile failed)
@@ -103,17 +103,10 @@ void GraphicsEngine::Update(float dt)
     m_backBuffer = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_backBuffer);
     device->SetRenderTarget(0, m_backBuffer);
+    if (DrawCoveringScreen())
+        return;
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
     device->BeginScene();
-    if (FrameHooks().screenCoversWindow && FrameHooks().screenCoversWindow())
-    {
-        // A screen's opaque picture hides the whole window: the scene behind it would cost a full
-        // frame for nothing. The GUI alone is drawn and presented.
-        if (SUCCEEDED(device->EndScene()) && Engine::g_userInterface && FrameHooks().renderUI)
-            FrameHooks().renderUI();
-        device->Present(nullptr, nullptr, nullptr, nullptr);
-        return;
-    }
     ID3DXEffect* fx = GetEffect();
     if (!fx && m_skybox)
     {
@@ -553,13 +546,27 @@ void GraphicsEngine::EndFrame()
         FrameHooks().renderUI();
 }
 
+bool GraphicsEngine::DrawCoveringScreen()
+{
+    if (!FrameHooks().screenCoversWindow || !FrameHooks().screenCoversWindow())
+        return false;
+    // A screen's opaque picture hides the whole window: the scene behind it, and even the back
+    // buffer, would cost a full frame for nothing. The GUI alone is drawn, straight into the window.
+    m_device->ShowWindowOnly();
+    if (SUCCEEDED(m_device->BeginScene()) && SUCCEEDED(m_device->EndScene()) && Engine::g_userInterface &&
+        FrameHooks().renderUI)
+        FrameHooks().renderUI();
+    m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    return true;
+}
+
 void GraphicsEngine::DrawLoadingFrame(bool present)
 {
     if (CheckDevice())
         return;
     if (Engine::g_userInterface && FrameHooks().loadingUI)
         FrameHooks().loadingUI();
-    if (!present)
+    if (!present || DrawCoveringScreen())
         return;
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
     if (Engine::g_userInterface && FrameHooks().renderUI)

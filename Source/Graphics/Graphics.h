@@ -104,6 +104,9 @@ public:
     // the user interface's update (loadingUI), then, if the line presents, clear, the GUI
     // (renderUI) and present.
     void DrawLoadingFrame(bool present = true);
+    // While a screen's opaque picture covers the window: draws the GUI alone and presents; true
+    // when it did (the frame is done).
+    bool DrawCoveringScreen();
 
     // The bloom chain and the post-process (Bloom.cpp).
     void BrightPass();

@@ -153,6 +153,10 @@ public:
     // vertex array, textures, blending, viewport, scissor). Call them around the GUI's drawing.
     virtual void BeginExternalDrawing() = 0;
     virtual void EndExternalDrawing() = 0;
+    // For a frame whose picture the external drawing alone makes (an opaque GUI picture over the
+    // whole present area): the back buffer is not shown this frame. The bars around the area are
+    // made black; inside it the window keeps whatever the drawing that follows puts there.
+    virtual void ShowWindowOnly() = 0;
     // Where the back buffer shows in the window now (window pixels, top-left origin): scaled to fit
     // with its aspect ratio kept and centred, black bars around it (PresentArea.h); and the
     // window's own size. The GUI draws into that area and maps the mouse by it.

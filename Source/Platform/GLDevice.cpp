@@ -296,6 +296,27 @@ namespace Platform::GL
             *window = RECT{0, 0, w, h};
     }
 
+    void Device::ClearBars(const PresentArea& area, int windowWidth, int windowHeight)
+    {
+        if (area.width == windowWidth && area.height == windowHeight)
+            return;
+        // The bars: whatever the window held before is not part of the picture.
+        m_cache.ColorMask(true, true, true, true);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    void Device::ShowWindowOnly()
+    {
+        MakeCurrent();
+        int w = 0, h = 0;
+        const PresentArea area = CurrentArea(w, h);
+        m_cache.Enable(GL_SCISSOR_TEST, false);
+        m_cache.BindDrawFramebuffer(0);
+        ClearBars(area, w, h);
+        m_frameBlitted = true; // nothing of the back buffer is copied this frame
+    }
+
     void Device::BeginExternalDrawing()
     {
         MakeCurrent();
@@ -306,13 +327,7 @@ namespace Platform::GL
         {
             const GLuint source = FramebufferFor({m_backBuffer->SurfaceAt(0), nullptr, nullptr, nullptr});
             m_cache.BindDrawFramebuffer(0);
-            if (area.width != w || area.height != h)
-            {
-                // The bars: whatever the window held before is not part of the picture.
-                m_cache.ColorMask(true, true, true, true);
-                glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
-            }
+            ClearBars(area, w, h);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
             const GLint bw = GLint(m_backBuffer->Width()), bh = GLint(m_backBuffer->Height());
             // Row 0 of the back buffer is the top of the picture; the window's row 0 is its bottom.

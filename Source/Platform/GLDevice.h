@@ -95,6 +95,7 @@ namespace Platform::GL
                                   IDirect3DIndexBuffer9** buffer, void* sharedHandle) override;
         void BeginExternalDrawing() override;
         void EndExternalDrawing() override;
+        void ShowWindowOnly() override;
         void GetPresentArea(RECT* picture, RECT* window) override;
 
         // ---- for the other parts of the stand-in ----
@@ -123,6 +124,8 @@ namespace Platform::GL
         // its mode and Present scales the back buffer to it).
         bool ApplyWindowed(BOOL windowed);
         PresentArea CurrentArea(int& drawableWidth, int& drawableHeight) const;
+        // Black over the whole window when the picture's area leaves bars (window framebuffer bound).
+        void ClearBars(const PresentArea& area, int windowWidth, int windowHeight);
         void ResetStates();
 
         // Drawing, in GLDraw.cpp.

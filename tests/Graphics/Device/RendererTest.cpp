@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace RendererTest;
 using nlohmann::json;
@@ -70,30 +72,35 @@ TEST_F(RendererFixture, BehindAScreenThatCoversTheWindowOnlyTheGuiIsDrawn)
         }
     } restore;
     Engine::g_userInterface = m_editor.get(); // any system: the GUI exists
-    bool covered = true;
+    bool covered = false;
     int guiDraws = 0, particleDraws = 0;
+    std::vector<std::string> passes;
     GraphicsEngine::FrameHooks().screenCoversWindow = [&] { return covered; };
     GraphicsEngine::FrameHooks().renderUI = [&] { ++guiDraws; };
     GraphicsEngine::FrameHooks().drawParticles = [&] { ++particleDraws; };
+    GraphicsEngine::FrameHooks().passDone = [&](const char* pass) { passes.emplace_back(pass); };
 
-    // Covered: neither sky nor crate, only the cleared back buffer and the GUI over it.
+    // Uncovered: the whole frame.
     m_renderer->Update(0.016f);
-    Platform::Pixels pixels = BackBuffer();
-    ASSERT_EQ(pixels.width, 160u);
-    for (const auto& [x, y] : {std::pair{80, 60}, std::pair{2, 2}, std::pair{150, 110}})
-        for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(pixels.At(x, y)[c], 0.0f) << x << "," << y;
-    EXPECT_EQ(guiDraws, 1);
-    EXPECT_EQ(particleDraws, 0);
-
-    // Uncovered: the whole frame again.
-    covered = false;
-    m_renderer->Update(0.016f);
-    pixels = BackBuffer();
-    const float* centre = pixels.At(80, 60);
-    const float* corner = pixels.At(2, 2);
+    const Platform::Pixels drawn = BackBuffer();
+    ASSERT_EQ(drawn.width, 160u);
+    const float* centre = drawn.At(80, 60);
+    const float* corner = drawn.At(2, 2);
     EXPECT_GT(centre[0], 1.5f * centre[2]) << "the brown crate";
     EXPECT_GT(corner[0] + corner[1] + corner[2], 0.3f) << "the sky";
+    EXPECT_FALSE(passes.empty());
+    EXPECT_EQ(guiDraws, 1);
+    EXPECT_EQ(particleDraws, 1);
+
+    // Covered: no pass runs and the back buffer is neither cleared nor drawn; only the GUI is drawn.
+    covered = true;
+    passes.clear();
+    m_renderer->Update(0.016f);
+    EXPECT_EQ(passes, std::vector<std::string>{});
+    const Platform::Pixels kept = BackBuffer();
+    for (const auto& [x, y] : {std::pair{80, 60}, std::pair{2, 2}, std::pair{150, 110}})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(kept.At(x, y)[c], drawn.At(x, y)[c]) << x << "," << y;
     EXPECT_EQ(guiDraws, 2);
     EXPECT_EQ(particleDraws, 1);
 }
