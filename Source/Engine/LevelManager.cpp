@@ -14,25 +14,22 @@ namespace
 {
     std::function<void(bool)> g_lineHook;
 
-    // The first line presents, then the first line after a frame's time on the performance
-    // counter has passed since the last present ended.
+    // A line presents once a frame's time on the performance counter has passed since the last
+    // present ended, the first counting from the start of the load: the frame that started the load
+    // has just been presented, and the frame after the load shows the loading screen anyway.
     class PresentPacing
     {
     public:
+        PresentPacing() : m_last(Platform::QueryPerformanceCounter()) {}
         bool Due() const
         {
             const int64_t now = Platform::QueryPerformanceCounter();
-            return !m_presented || now < m_last || now - m_last >= Platform::QueryPerformanceFrequency() / 60;
+            return now < m_last || now - m_last >= Platform::QueryPerformanceFrequency() / 60;
         }
-        void Presented()
-        {
-            m_presented = true;
-            m_last = Platform::QueryPerformanceCounter();
-        }
+        void Presented() { m_last = Platform::QueryPerformanceCounter(); }
 
     private:
-        bool m_presented = false;
-        int64_t m_last = 0;
+        int64_t m_last;
     };
 }
 

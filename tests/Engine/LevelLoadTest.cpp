@@ -34,10 +34,11 @@ TEST_F(FactoryFixture, LevelFileTable)
     }
 }
 
-TEST_F(FactoryFixture, LinesPresentTheFirstAndThenOncePerFrameTime)
+TEST_F(FactoryFixture, LinesPresentOncePerFrameTimeFromTheStartOfTheLoad)
 {
     // A counter of 60,000 ticks a second (a frame is 1000), moved on 250 ticks by every line's
-    // refresh. A frame's time counts from the end of the last present.
+    // refresh. A frame's time counts from the start of the load, then from the end of the last
+    // present.
     int64_t now = 9'000'000;
     Platform::SetCounterSource({[&] { return now; }, [] { return int64_t{60'000}; }});
     struct Restore { ~Restore() { Platform::SetCounterSource({}); } } restore;
@@ -48,16 +49,25 @@ TEST_F(FactoryFixture, LinesPresentTheFirstAndThenOncePerFrameTime)
     WriteArchive({{"Floor", Entry(At(0, 0, 0))}});
     WriteLevel("Nine.level", "Floor\n\n\n\n\n\n\n\n\n");
     ASSERT_TRUE(Load("Nine.level"));
-    EXPECT_EQ(presents, (std::vector<bool>{true, false, false, false, false, true, false, false, false}));
+    EXPECT_EQ(presents, (std::vector<bool>{false, false, false, false, true, false, false, false, false}));
 
-    // A load of its own starts presenting again at once; a line after a long stall presents.
+    // A load of its own counts from its own start; a line after a long stall presents.
     presents.clear();
     Engine::SetLevelLineHook([&](bool present) {
         presents.push_back(present);
         now += presents.size() == 2 ? 5000 : 10;
     });
     ASSERT_TRUE(Load("Nine.level"));
-    EXPECT_EQ(presents, (std::vector<bool>{true, false, true, false, false, false, false, false, false}));
+    EXPECT_EQ(presents, (std::vector<bool>{false, false, true, false, false, false, false, false, false}));
+
+    // A load shorter than a frame presents nothing.
+    presents.clear();
+    Engine::SetLevelLineHook([&](bool present) {
+        presents.push_back(present);
+        now += 100;
+    });
+    ASSERT_TRUE(Load("Nine.level"));
+    EXPECT_EQ(presents, std::vector<bool>(9, false));
 }
 
 TEST_F(FactoryFixture, MissingLevelFileLeavesTheLoadPending)
