@@ -12,6 +12,37 @@ namespace
         GraphicsEngine* renderer = GetGraphicsEngine();
         return renderer ? renderer->GetDevice() : nullptr;
     }
+
+    // Every manager on a device draws the same cone, so they share one mesh by reference instead of
+    // each building its own (a level has a manager per model). The record holds no reference: the
+    // manager whose release deletes the mesh forgets it.
+    struct SharedCone
+    {
+        IDirect3DDevice9* device = nullptr;
+        ID3DXMesh* mesh = nullptr;
+    };
+    SharedCone g_cone;
+
+    ID3DXMesh* ConeOn(IDirect3DDevice9* device)
+    {
+        if (g_cone.mesh && g_cone.device == device)
+        {
+            g_cone.mesh->AddRef();
+            return g_cone.mesh;
+        }
+        ID3DXMesh* cone = nullptr;
+        if (FAILED(D3DXCreateCylinder(device, 1.0f, 0.0f, 1.0f, 10, 10, &cone, nullptr)) || !cone)
+            return nullptr;
+        if (!g_cone.mesh)
+            g_cone = SharedCone{device, cone};
+        return cone;
+    }
+
+    void Release(ID3DXMesh* mesh)
+    {
+        if (mesh->Release() == 0 && mesh == g_cone.mesh)
+            g_cone = SharedCone{};
+    }
 }
 
 LightManager::LightManager() : LightManager(RendererDevice()) {}
@@ -19,7 +50,7 @@ LightManager::LightManager() : LightManager(RendererDevice()) {}
 LightManager::LightManager(IDirect3DDevice9* device)
 {
     if (device)
-        D3DXCreateCylinder(device, 1.0f, 0.0f, 1.0f, 10, 10, &m_volume, nullptr);
+        m_volume = ConeOn(device);
 }
 
 LightManager::~LightManager() { Clear(); }
@@ -50,7 +81,7 @@ void LightManager::Empty() { m_lights.clear(); }
 void LightManager::ReleaseVolume()
 {
     if (m_volume)
-        m_volume->Release();
+        Release(m_volume);
     m_volume = nullptr;
     for (Light& light : m_lights)
         light.volume = nullptr;
@@ -65,7 +96,7 @@ void LightManager::ResetMeshes(IDirect3DDevice9* device)
         return;
     }
     if (m_volume)
-        m_volume->Release(); // normally released already by the lost-device step
+        Release(m_volume); // normally released already by the lost-device step
     m_volume = sphere;
     for (Light& light : m_lights)
         light.volume = m_volume;

@@ -7,8 +7,9 @@
 // keeps one more, the frame's, which it empties every frame and refills with world-placed copies
 // of the lights of every drawn Model whose lights are on, then draws each as a light volume.
 //
-// The manager owns its volume mesh: a cone (D3DX cylinder of radii 1 and 0, length 1) from
-// construction, replaced by a unit sphere after a device reset (the renderer's manager only).
+// The manager holds a reference to its volume mesh: a cone (D3DX cylinder of radii 1 and 0,
+// length 1) from construction, one mesh shared by every manager on the device, replaced by a unit
+// sphere of its own after a device reset (the renderer's manager only).
 // Lights point at the volume but do not own it.
 
 #include "Platform/Math.h"

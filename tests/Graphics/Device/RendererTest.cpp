@@ -1,5 +1,7 @@
 #include "RendererFixture.h"
 
+#include "Graphics/LightManager.h"
+
 #include "support/RecordingAsserts.h"
 
 #include <algorithm>
@@ -103,6 +105,32 @@ TEST_F(RendererFixture, BehindAScreenThatCoversTheWindowOnlyTheGuiIsDrawn)
             EXPECT_EQ(kept.At(x, y)[c], drawn.At(x, y)[c]) << x << "," << y;
     EXPECT_EQ(guiDraws, 2);
     EXPECT_EQ(particleDraws, 1);
+}
+
+// Every model's lights are drawn with the same cone: one mesh, kept while any manager holds it,
+// and made anew once the last has let go.
+TEST_F(RendererFixture, LightManagersShareOneConeUntilTheLastLetsGo)
+{
+    IDirect3DDevice9* device = m_renderer->GetDevice();
+    LightManager* frame = m_renderer->FrameLights();
+    ASSERT_NE(frame, nullptr);
+    {
+        LightManager a(device), b(device);
+        ASSERT_NE(a.Volume(), nullptr);
+        EXPECT_EQ(a.Volume(), b.Volume());
+        EXPECT_EQ(a.Volume(), frame->Volume());
+        Light light;
+        light.radius = 2;
+        a.AddLight(light);
+        EXPECT_EQ(a.Lights().front().volume, a.Volume());
+        b.ResetMeshes(device); // a sphere of its own
+        EXPECT_NE(b.Volume(), a.Volume());
+        frame->ReleaseVolume();
+        EXPECT_EQ(a.Volume()->DrawSubset(0), D3D_OK) << "the cone outlives the managers that let it go";
+    }
+    LightManager c(device);
+    ASSERT_NE(c.Volume(), nullptr);
+    EXPECT_EQ(c.Volume()->DrawSubset(0), D3D_OK);
 }
 
 TEST_F(RendererFixture, ModelsOfOneFileShareTheCacheAndLetGoInTurn)
