@@ -111,9 +111,15 @@ namespace Platform::GL
         while (glGetError() != GL_NO_ERROR)
         {
         }
-        for (UINT level = 0; level < m_levels; ++level)
-            glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(f.internalFormat), GLsizei(std::max(1u, width >> level)),
-                         GLsizei(std::max(1u, height >> level)), 0, f.format, f.type, nullptr);
+        // The whole chain in one call where the driver can (a level load makes a hundred textures);
+        // the storage is then fixed, which Allocate never minds: it always starts a new texture.
+        static const bool fixedStorage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+        if (fixedStorage)
+            glTexStorage2D(GL_TEXTURE_2D, GLsizei(m_levels), f.internalFormat, GLsizei(width), GLsizei(height));
+        else
+            for (UINT level = 0; level < m_levels; ++level)
+                glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(f.internalFormat), GLsizei(std::max(1u, width >> level)),
+                             GLsizei(std::max(1u, height >> level)), 0, f.format, f.type, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(m_levels - 1));
         if (f.alphaIsOne)
