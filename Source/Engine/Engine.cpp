@@ -37,13 +37,15 @@ namespace Engine
             return sep == std::string::npos ? std::string() : exePath.substr(0, sep + 1);
         }
 
-        // Keeps the loading screen alive after each line of a level file: the window empties its
-        // message queue and, while the device is usable, the user interface gets Update(1.0) and,
-        // when the line presents, the back buffer is cleared, the GUI drawn and the frame
-        // presented. Each step joins here with the system that does it.
+        // Keeps the loading screen alive after each line of a level file: while the device is
+        // usable the user interface gets Update(1.0), so its animation moves on per line; a line
+        // that presents (at most one a frame's time, LevelManager.h) first has the window empty
+        // its message queue and then draws the GUI and presents, as a frame would. Emptying the
+        // queue on every line cost a fifth of the load and showed nothing. Each step joins here
+        // with the system that does it.
         void RefreshLoadingScreen(bool present)
         {
-            if (g_window)
+            if (present && g_window)
                 g_window->Update(0.0f);
             if (GraphicsEngine* renderer = dynamic_cast<GraphicsEngine*>(g_graphicsEngine))
                 renderer->DrawLoadingFrame(present);

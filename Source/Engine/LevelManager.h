@@ -9,9 +9,9 @@
 // LevelInfo is the one record of which level file was loaded last and whether a load may run.
 // It is created on first use (GetLevelInfo) and freed by the engine's shut-down (FreeLevelInfo).
 //
-// The loading screen's refresh after each line (pump the window; while the device is usable, give
-// the GUI one second, and clear, draw it and present) belongs to the systems above the engine
-// core: the engine object installs it as the line hook. The GUI's second comes with every line, so
+// The loading screen's refresh after each line (while the device is usable, give the GUI one
+// second; on a line that presents, pump the window first and draw the GUI and present after)
+// belongs to the systems above the engine core: the engine object installs it as the line hook. The GUI's second comes with every line, so
 // the loading animation moves on per line as before; a picture is presented only once a frame's
 // time (1/60 s) has passed since the last present, the first a frame's time after the load began,
 // because presenting one per line made the load many times slower than reading its files. A load
