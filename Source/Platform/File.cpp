@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -106,14 +107,47 @@ namespace Platform
         return resolved;
     }
 
+    namespace
+    {
+        // Opens what ResolvePath would name, trying first the names it would try first: the mapped
+        // path, then a remembered match. Each try is one open instead of a look before it, which
+        // counts when a level load opens a few hundred files.
+        template <class Open>
+        bool OpenResolved(const std::string& gamePath, Open open)
+        {
+            std::string mapped = gamePath;
+            for (char& c : mapped)
+                if (c == '\\')
+                    c = '/';
+            if (!mapped.empty() && open(mapped))
+                return true;
+            const std::string remembered = mapped.empty() ? std::string() : Remembered(mapped);
+            if (!remembered.empty() && open(remembered))
+                return true;
+            return open(ResolvePath(gamePath));
+        }
+    }
+
     std::FILE* OpenFile(const std::string& gamePath, const char* mode)
     {
-        return std::fopen(ResolvePath(gamePath).c_str(), mode);
+        // A write would make a file of the mapped name beside the one that matches it.
+        const bool reading = mode && mode[0] == 'r' && !std::strchr(mode, '+');
+        if (!reading)
+            return std::fopen(ResolvePath(gamePath).c_str(), mode);
+        std::FILE* file = nullptr;
+        OpenResolved(gamePath, [&](const std::string& path) { return (file = std::fopen(path.c_str(), mode)) != nullptr; });
+        return file;
     }
 
     std::ifstream OpenInputStream(const std::string& gamePath, bool binary)
     {
-        return std::ifstream(ResolvePath(gamePath), binary ? std::ios::in | std::ios::binary : std::ios::in);
+        std::ifstream stream;
+        OpenResolved(gamePath, [&](const std::string& path) {
+            stream.clear();
+            stream.open(path, binary ? std::ios::in | std::ios::binary : std::ios::in);
+            return stream.is_open();
+        });
+        return stream;
     }
 
     bool FileExists(const std::string& gamePath) { return Exists(ResolvePath(gamePath)); }

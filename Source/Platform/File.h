@@ -17,10 +17,11 @@ namespace Platform
     // Returns the mapped path unchanged when nothing matches (so the open fails as it would).
     std::string ResolvePath(const std::string& gamePath);
 
-    // fopen on the resolved path.
+    // fopen on the resolved path. Reading opens the first name that ResolvePath would name, by
+    // trying it, without looking first.
     std::FILE* OpenFile(const std::string& gamePath, const char* mode);
 
-    // An input stream on the resolved path (binary when asked).
+    // An input stream on the resolved path (binary when asked), opened as OpenFile reads.
     std::ifstream OpenInputStream(const std::string& gamePath, bool binary = false);
 
     bool FileExists(const std::string& gamePath);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 TEST(File, MapsBackslashesAndMatchesComponentsWithoutCase)
@@ -45,6 +46,66 @@ TEST(File, MatchFollowsAFileRenamedAfterItWasResolved)
     EXPECT_EQ(Platform::ResolvePath(gamePath), root + "/Models/CRATE.bin");
     std::remove((root + "/Models/CRATE.bin").c_str());
     EXPECT_FALSE(Platform::FileExists(gamePath));
+}
+
+// Opening goes to the file that ResolvePath names, however it gets there: a match, a remembered
+// match, one renamed since, an exact name that appears beside a match; a write goes into the match.
+TEST(File, OpeningTakesTheFileThatResolvingNames)
+{
+    const TestSupport::TempFolder folder;
+    const std::string& root = folder.Path();
+    ASSERT_FALSE(root.empty());
+    ASSERT_TRUE(Platform::CreateFolder(root + "/Models"));
+    std::ofstream(root + "/Models/Crate.bin") << "match";
+    const std::string gamePath = root + "\\models\\crate.bin";
+    auto viaFile = [&] {
+        std::string text;
+        if (std::FILE* f = Platform::OpenFile(gamePath, "rb"))
+        {
+            for (int c; (c = std::fgetc(f)) != EOF;)
+                text += static_cast<char>(c);
+            std::fclose(f);
+        }
+        return text;
+    };
+    auto viaStream = [&] {
+        std::string text;
+        std::ifstream in = Platform::OpenInputStream(gamePath, true);
+        std::getline(in, text);
+        return text;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* text;
+    } steps[] = {
+        {"a match", [] {}, "match"},
+        {"the match remembered", [] {}, "match"},
+        {"the match renamed", [&] { std::rename((root + "/Models/Crate.bin").c_str(), (root + "/Models/CRATE.bin").c_str()); }, "match"},
+        {"the exact name beside it", [&] {
+             ASSERT_TRUE(Platform::CreateFolder(root + "/models"));
+             std::ofstream(root + "/models/crate.bin") << "exact";
+         }, "exact"},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(Platform::ResolvePath(gamePath) == root + "/models/crate.bin", std::string(step.text) == "exact") << step.what;
+        EXPECT_EQ(viaFile(), step.text) << step.what;
+        EXPECT_EQ(viaStream(), step.text) << step.what;
+    }
+
+    // Writing under another case goes into the file that matches, not beside it.
+    std::FILE* out = Platform::OpenFile(root + "\\Models\\crate.BIN", "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("written", out);
+    std::fclose(out);
+    std::ifstream written(root + "/Models/CRATE.bin");
+    std::string text;
+    std::getline(written, text);
+    EXPECT_EQ(text, "written");
+    EXPECT_FALSE(std::ifstream(root + "/Models/crate.BIN").is_open());
 }
 
 TEST(System, CounterCanBeDrivenByHand)
