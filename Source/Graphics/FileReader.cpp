@@ -2,6 +2,8 @@
 
 #include "Platform/File.h"
 
+#include <sstream>
+
 std::string ChunkTagText(uint32_t tag)
 {
     std::string text(4, '?');
@@ -16,9 +18,19 @@ std::string ChunkTagText(uint32_t tag)
 
 namespace FileReader
 {
-    void OpenBinaryFile(std::ifstream& stream, const std::string& path)
+    void OpenBinaryFile(std::istringstream& stream, const std::string& path)
     {
-        stream.open(Platform::ResolvePath(path), std::ios::in | std::ios::binary);
+        std::ifstream file = Platform::OpenInputStream(path, true);
+        if (!file.is_open())
+        {
+            stream.setstate(std::ios::failbit);
+            return;
+        }
+        // Copied as it comes, whatever size the file system claims (a folder's may be anything).
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        stream.str(std::move(bytes).str());
+        stream.clear();
     }
 
     ChunkHeader ReadChunkHeader(std::istream& stream)

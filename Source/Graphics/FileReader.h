@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <istream>
+#include <sstream>
 #include <string>
 
 // 'mesh' as the number the file stores: first character in the most significant byte.
@@ -38,8 +39,10 @@ namespace FileReader
     inline constexpr uint32_t SkeletonTag = MakeChunkTag("skel");
     inline constexpr uint32_t AnimationTag = MakeChunkTag("anim");
 
-    // Opens a game path for binary reading; a failure leaves the stream failed.
-    void OpenBinaryFile(std::ifstream& stream, const std::string& path);
+    // Reads a game path's file whole into the stream, which then reads from memory: a model file
+    // is read in many small steps and seeks, each a system call on a file stream. A failure leaves
+    // the stream failed.
+    void OpenBinaryFile(std::istringstream& stream, const std::string& path);
 
     // Tag 0 when the header cannot be read (the file has ended); start and end only when it was.
     ChunkHeader ReadChunkHeader(std::istream& stream);

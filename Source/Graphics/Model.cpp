@@ -142,7 +142,7 @@ bool Model::LoadModelFile(IDirect3DDevice9* device, const std::string& path, Mod
         record.m_glow = record.m_diffuse = nullptr;
     };
 
-    std::ifstream stream;
+    std::istringstream stream;
     FileReader::OpenBinaryFile(stream, path);
     if (!stream)
     {
