@@ -46,7 +46,9 @@ namespace Platform
         std::deque<Job*> queue;
         std::vector<std::unique_ptr<Job>> jobs;
         std::vector<std::thread> workers;
-        unsigned idle = 0; // workers waiting for a job: only then is one woken
+        // Workers waiting for a job. The main thread wakes one only when none is awake, since
+        // each wake costs it a system call; a worker that takes a job and sees more wakes the next.
+        unsigned idle = 0;
         bool stopping = false;
 
         void Run()
@@ -61,6 +63,9 @@ namespace Platform
                     return;
                 Job* job = queue.front();
                 queue.pop_front();
+                // More waiting: a sleeping worker is woken from here, not by the main thread.
+                if (!queue.empty() && idle > 0)
+                    work.notify_one();
                 hold.unlock();
                 job->decoded = DecodeImage(job->bytes.data(), job->bytes.size(), job->image, job->error);
                 job->bytes = {};
@@ -112,22 +117,25 @@ namespace Platform
         job->path = std::move(path);
         job->bytes = std::move(bytes);
         texture.AddRef();
-        bool wake = false;
+        bool wake = false, spawn = false;
         {
             std::lock_guard<std::mutex> hold(m_shared->lock);
             m_shared->queue.push_back(job.get());
             m_shared->jobs.push_back(std::move(job));
-            wake = m_shared->idle > 0;
+            wake = m_shared->idle > 0 && m_shared->idle == m_shared->workers.size();
+            spawn = m_shared->idle == 0 && m_shared->workers.size() < WorkerCount();
         }
         if (wake)
             m_shared->work.notify_one();
-        else if (m_shared->workers.size() < WorkerCount())
+        else if (spawn)
             m_shared->workers.emplace_back([shared = m_shared.get()] { shared->Run(); });
     }
 
     void TextureLoadBatch::Finish()
     {
-        // In the order the textures were asked for, each as soon as it is ready.
+        // Every sleeping worker takes part in what is left; then the textures in the order they
+        // were asked for, each as soon as it is ready.
+        m_shared->work.notify_all();
         for (std::size_t i = 0;; ++i)
         {
             Shared::Job* job = nullptr;
