@@ -72,22 +72,24 @@ namespace GUI
         const CEGUI::Colour kTextColour(1.0f, 0.7f, 0.0f, 1.0f);
     }
 
-    CreditsScreen::CreditsScreen(UIManager* manager) : UIScreen(manager)
+    CreditsScreen::CreditsScreen(UIManager* manager) : UIScreen(manager) { m_timer = std::make_unique<Timer>(); }
+
+    void CreditsScreen::MakeFont()
     {
-        if (manager->HasGui())
+        // Its file is many megabytes: read when the credits are first shown, not at start-up.
+        if (m_fontTried)
+            return;
+        m_fontTried = true;
+        try
         {
-            try
-            {
-                m_font = &CEGUI::FontManager::getSingleton().createFreeTypeFont(
-                    "CreditsFont", 20.0f, true, "batang.ttf", "", CEGUI::ASM_Disabled, CEGUI::Sizef(640.0f, 480.0f),
-                    CEGUI::XREA_RETURN);
-            }
-            catch (const CEGUI::Exception& e)
-            {
-                ReportGuiError("CreditsFont", e);
-            }
+            m_font = &CEGUI::FontManager::getSingleton().createFreeTypeFont(
+                "CreditsFont", 20.0f, true, "batang.ttf", "", CEGUI::ASM_Disabled, CEGUI::Sizef(640.0f, 480.0f),
+                CEGUI::XREA_RETURN);
         }
-        m_timer = std::make_unique<Timer>();
+        catch (const CEGUI::Exception& e)
+        {
+            ReportGuiError("CreditsFont", e);
+        }
     }
 
     CreditsScreen::~CreditsScreen() = default;
@@ -119,6 +121,7 @@ namespace GUI
 
     void CreditsScreen::Load()
     {
+        MakeFont();
         try
         {
             LoadSteps();

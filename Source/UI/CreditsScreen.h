@@ -51,6 +51,7 @@ namespace GUI
         int NextWaypoint() const { return m_nextWaypoint; }
 
     private:
+        void MakeFont(); // the credits' own font, on the first Load
         void LoadSteps();
         void ApplyNextWaypoint();
         void AppendLines();
@@ -58,6 +59,7 @@ namespace GUI
         CEGUI::Window* m_root = nullptr;
         CEGUI::Window* m_background = nullptr;
         CEGUI::Font* m_font = nullptr;
+        bool m_fontTried = false;
         std::unique_ptr<Timer> m_timer;
         std::vector<CreditLine> m_lines;
         std::vector<CameraWaypoint> m_waypoints;
