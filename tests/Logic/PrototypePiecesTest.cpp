@@ -246,3 +246,42 @@ TEST_F(PrototypePieces, NoWayDownTheStartStreetMissesItsCheckpoint)
         EXPECT_NEAR(PlayerObject().m_position.z, checkpoint.z, 10.0f);
     }
 }
+
+// Each later checkpoint covers the whole width of its roof or landing: a runner along its middle
+// or either edge records it, so a death further on comes back here and not one checkpoint back.
+// None reaches the gap behind it: a player falling there, short of the roof, does not record it.
+TEST_F(PrototypePieces, EveryCheckpointSpansItsRoofAndStopsShortOfItsGap)
+{
+    struct Stretch { const char* checkpoint; float top, fromZ, toZ, halfWidth; } stretches[] = {
+        {"Checkpoint_Roofs", 100.0f, -1210.0f, -1420.0f, 128.0f}, {"Checkpoint_Rail", 90.0f, -2490.0f, -2740.0f, 128.0f},
+        {"Checkpoint_RoofD", 90.0f, -3160.0f, -3600.0f, 128.0f}, {"Checkpoint_RoofEnd", 124.0f, -3690.0f, -3940.0f, 128.0f},
+        {"Checkpoint_Sewer", -98.0f, -4760.0f, -4845.0f, 56.0f}};
+    for (const Stretch& s : stretches)
+        for (const float x : {-s.halfWidth, 0.0f, s.halfWidth})
+        {
+            SCOPED_TRACE(::testing::Message() << s.checkpoint << " along x " << x);
+            Engine::Send<Engine::FactoryCleanEvent>(std::string(), 0); // restart: nothing recorded
+            Frames(2);
+            PlaceAt(D3DXVECTOR3(x, s.top + 4.2f, s.fromZ), 5);
+            fakes.input.move = D3DXVECTOR2(0, 1);
+            Until([&] { return PlayerObject().m_position.z < s.toZ; }, 600);
+            fakes.input.move = D3DXVECTOR2(0, 0);
+            EXPECT_TRUE(Behaviour<Logic::CheckPoint>(s.checkpoint)->m_reached);
+        }
+
+    // Just short of the roof's face, in the gap it guards: the jump from the last falling platform,
+    // a fall beside the rail, the plain jump at roof E.
+    struct Gap { const char* checkpoint; D3DXVECTOR3 at; } gaps[] = {
+        {"Checkpoint_Rail", {0, 95, -2476}}, {"Checkpoint_Rail", {-120, 95, -2476}},
+        {"Checkpoint_RoofD", {-100, 95, -3146}}, {"Checkpoint_RoofEnd", {0, 125, -3671}}};
+    for (const Gap& g : gaps)
+    {
+        SCOPED_TRACE(::testing::Message() << g.checkpoint << " from the gap at x " << g.at.x);
+        Engine::Send<Engine::FactoryCleanEvent>(std::string(), 0);
+        Frames(2);
+        PlaceAt(g.at, 0);
+        const bool died = Until([&] { return factory->IsRespawnPending(); }, 300);
+        EXPECT_TRUE(died) << "did not fall into the acid";
+        EXPECT_FALSE(Behaviour<Logic::CheckPoint>(g.checkpoint)->m_reached);
+    }
+}
