@@ -1,7 +1,5 @@
 #include "GameSession.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,61 +17,22 @@ namespace GameTest
     namespace
     {
         std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
-
-        std::map<std::string, Colour> PictureTops(std::string& error)
-        {
-            std::map<std::string, Colour> tops;
-            const char* source = std::getenv("THISTLEWICK_SOURCE_DIR");
-            if (!source)
-            {
-                error = "THISTLEWICK_SOURCE_DIR is not set";
-                return tops;
-            }
-            std::ifstream in(std::string(source) + "/content/GUI/pictures.json");
-            const nlohmann::json pictures = nlohmann::json::parse(in, nullptr, false);
-            if (pictures.is_discarded() || !pictures.contains("pictures"))
-            {
-                error = "content/GUI/pictures.json cannot be read";
-                return tops;
-            }
-            for (const nlohmann::json& picture : pictures["pictures"])
-                if (picture.contains("file") && picture.contains("top"))
-                    tops[picture["file"].get<std::string>()] = {picture["top"][0].get<int>(), picture["top"][1].get<int>(),
-                                                                picture["top"][2].get<int>()};
-            return tops;
-        }
-    }
-
-    const char* FileOf(Picture picture)
-    {
-        switch (picture)
-        {
-        case Picture::SchoolLogo: return "Corvane.jpg";
-        case Picture::TeamLogo: return "placeholder.jpg";
-        case Picture::Loading: return "Loading_BG.jpg";
-        case Picture::Menu: return "menu_bg.jpg";
-        case Picture::Controls: return "controls.jpg";
-        case Picture::Win: return "win.jpg";
-        case Picture::Lose: return "lose.jpg";
-        }
-        return "";
     }
 
     GameSession::GameSession(const SessionOptions& options)
     {
-        const std::map<std::string, Colour> tops = PictureTops(m_error);
-        for (Picture p : {Picture::SchoolLogo, Picture::TeamLogo, Picture::Loading, Picture::Menu, Picture::Controls,
-                          Picture::Win, Picture::Lose})
+        const char* source = std::getenv("THISTLEWICK_SOURCE_DIR");
+        if (!source)
         {
-            if (!tops.count(FileOf(p)))
-            {
-                m_error = std::string(FileOf(p)) + " is not in content/GUI/pictures.json";
-                return;
-            }
-            m_tops[p] = tops.at(FileOf(p));
-        }
-        if (!m_error.empty())
+            m_error = "THISTLEWICK_SOURCE_DIR is not set";
             return;
+        }
+        m_pictures = std::make_unique<Pictures>(source);
+        if (!m_pictures->Error().empty())
+        {
+            m_error = m_pictures->Error();
+            return;
+        }
         m_clock = std::make_unique<ClockReader>(Folder(THISTLEWICK_GAME_EXE) + "/Resources/Level/Resources/datafiles/fonts/DejaVuSans.ttf", 12);
         if (!m_clock->Ready())
         {
@@ -176,17 +135,9 @@ namespace GameTest
                               static_cast<int>(y * static_cast<float>(Height())));
     }
 
-    // A strip along the top edge, left of the time text: every full-screen picture shows its top
-    // colour there.
-    bool GameSession::Shows(const Frame& frame, Picture picture) const
-    {
-        return !frame.Empty() && Near(frame.Mean(Area(0.05f, 0.003f, 0.3f, 0.015f)), m_tops.at(picture), 10);
-    }
+    bool GameSession::Shows(const Frame& frame, Picture picture) const { return m_pictures->Shows(frame, picture); }
 
-    std::string GameSession::TopColour(const Frame& frame) const
-    {
-        return frame.Empty() ? "(no frame)" : ToString(frame.Mean(Area(0.05f, 0.003f, 0.3f, 0.015f)));
-    }
+    std::string GameSession::TopColour(const Frame& frame) const { return m_pictures->EdgeColours(frame); }
 
     bool GameSession::Shows(const Frame& frame, Dialog dialog) const
     {

@@ -9,6 +9,7 @@
 #include "ClockReader.h"
 #include "Frame.h"
 #include "GameProcess.h"
+#include "Pictures.h"
 #include "ScreenDriver.h"
 #include "VirtualDisplay.h"
 
@@ -34,9 +35,6 @@ namespace GameTest
     // What the game writes on a clean run: only the quiet sound driver's notice.
     extern const char* const kNoSoundDevice;
 
-    // The full-screen pictures by file name, as content/GUI/pictures.json paints them.
-    enum class Picture { SchoolLogo, TeamLogo, Loading, Menu, Controls, Win, Lose };
-    const char* FileOf(Picture picture);
 
     // The frame windows the GUI opens over a screen: each shows the scheme's dark blue client area.
     enum class Dialog { PauseMenu, Popup, Settings };
@@ -98,9 +96,10 @@ namespace GameTest
         void ClickAt(float x, float y);
         void PointAt(float x, float y);
 
-        // The full-screen picture on show, judged by the strip along its top edge.
+        // The full-screen picture on show, judged by strips along its top and bottom edges.
         bool Shows(const Frame& frame, Picture picture) const;
         bool ShowsNow(Picture picture) { return Shows(Shot(), picture); }
+        // The colours of the strips the pictures are told by, for messages.
         std::string TopColour(const Frame& frame) const;
         // Whether the frame window stands open: a strip of its client area, where none of its
         // buttons or text lie, shows the scheme's dark blue.
@@ -159,7 +158,7 @@ namespace GameTest
     private:
         bool SendPad(const std::string& line);
 
-        std::map<Picture, Colour> m_tops;
+        std::unique_ptr<Pictures> m_pictures;
         TestSupport::TempFolder m_folder;
         std::string m_padPipe;
         int m_padFd = -1;

@@ -54,6 +54,8 @@ namespace GameTest
                 return failure.empty() ? steps : std::vector<PadStep>();
             }
 
+            float TimeLeft() const { return timeLeft; }
+
         protected:
             // Runs the recorder's way from a second standing on the start street; sets `failure`
             // when it goes otherwise.
@@ -155,11 +157,14 @@ namespace GameTest
         };
     }
 
-    std::vector<PadStep> CourseScript(std::string& why)
+    std::vector<PadStep> CourseScript(std::string& why, float* timeLeft)
     {
         why.clear();
         ToTheGoal recorder;
-        return recorder.Record(why);
+        std::vector<PadStep> script = recorder.Record(why);
+        if (timeLeft)
+            *timeLeft = recorder.TimeLeft();
+        return script;
     }
 
     LethalRun LethalScript(std::string& why)

@@ -32,7 +32,8 @@ namespace GameTest
     // The runner's route from a fresh start to the goal as a pad script, starting with a second
     // standing on the start street; empty, with the reason in `why`, when the runner does not get
     // there. Takes several seconds: the route runs through physics and game logic.
-    std::vector<PadStep> CourseScript(std::string& why);
+    // `timeLeft`, when given, gets the time left on the clock at the goal.
+    std::vector<PadStep> CourseScript(std::string& why, float* timeLeft = nullptr);
 
     // A run into something lethal after a checkpoint: the route up onto roof A (its checkpoint),
     // a wait there, then on without the jump to roof B, down into the acid between the roofs; the

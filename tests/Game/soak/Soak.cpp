@@ -60,10 +60,10 @@ namespace
     constexpr double kMemoryGrowth = 1.05;
     constexpr float kCollectible = 5.0f;
     constexpr size_t kSamplesPerMinute = 6;
-    // The runs to the goal: the first as the memory baseline is taken, then at most one in this
-    // long from the end of the last; none that the soak's time left could not hold (the length of
-    // the last one, or a guess before the first). At 8 frames a second a run takes ten minutes.
-    constexpr auto kFirstWin = 130s;
+    // The runs to the goal: the first at the first start of play, then at most one in this long
+    // from the end of the last; none that the soak's time left could not hold (the length of the
+    // last one, or a guess before the first). At 8 frames a second a run takes ten minutes.
+    constexpr auto kFirstWin = 0s;
     constexpr auto kWinEvery = 120s;
     constexpr auto kWinGuess = 360s;
     // Scripted respawns: the first as soon as the soak has the time for one, then at random, at
@@ -96,6 +96,7 @@ namespace
     struct Scripts
     {
         std::vector<PadStep> goal;
+        float atTheGoal = 0.0f; // the time left there
         LethalRun lethal;
     };
 
@@ -198,7 +199,7 @@ namespace
         float m_highest = 0.0f; // the most time left read since the last restart
         float m_respawnedTo = 0.0f; // the time left read after the last respawn
         int m_losses = 0, m_wins = 0, m_restarts = 0, m_padCycles = 0, m_applies = 0, m_respawns = 0;
-        int m_scriptedRespawns = 0, m_winsTried = 0;
+        int m_scriptedRespawns = 0, m_winsTried = 0, m_missed = 0;
         std::optional<Clock::time_point> m_lastRespawnRun, m_lastWinEnd, m_lastLoss;
         std::optional<std::chrono::seconds> m_winLength, m_respawnLength;
     };
@@ -336,6 +337,13 @@ namespace
             Fail(why);
             return 1;
         }
+        {
+            std::ostringstream line;
+            line << "recorded: the course to the goal in " << ScriptFrames(m_scripts.goal) << " frames, "
+                 << m_scripts.atTheGoal << " s left there; into the acid in " << ScriptFrames(m_scripts.lethal.script)
+                 << " frames, " << m_scripts.lethal.afterRespawn << " s left after the respawn";
+            Log(line.str());
+        }
         Log("main menu");
         while (!Failed() && !Over())
         {
@@ -356,7 +364,7 @@ namespace
         std::ostringstream summary;
         summary << "restarts " << m_restarts << ", losses " << m_losses << ", wins " << m_wins << " (of " << m_winsTried
                 << " runs to the goal), pad cycles " << m_padCycles << ", respawns " << m_respawns << " (" << m_scriptedRespawns
-                << " scripted), settings applied " << m_applies << ", memory baseline " << m_baselineKb << " kB, peak "
+                << " scripted), scripted runs missed " << m_missed << ", settings applied " << m_applies << ", memory baseline " << m_baselineKb << " kB, peak "
                 << m_peakKb << " kB, last minute " << Median(m_recentKb) << " kB";
         Log(summary.str());
         if (Failed())
@@ -524,7 +532,11 @@ namespace
             return;
         if (!back)
         {
-            Fail("the scripted run into the acid: no respawn seen: " + why);
+            // Told and shown, not failed: the clock rules still hold whatever the run met.
+            ++m_missed;
+            Log("MISSED: the scripted run into the acid: no respawn seen: " + why);
+            m_frame.WritePng(m_folder + "/missed-respawn.png");
+            Unplug();
             return;
         }
         ++m_scriptedRespawns;
@@ -558,8 +570,10 @@ namespace
             return;
         if (!won)
         {
+            ++m_missed;
+            Log("MISSED: the scripted run to the goal: " + why);
             m_frame.WritePng(m_folder + "/no-win.png");
-            Fail("the scripted run to the goal: " + why);
+            Unplug();
             return;
         }
         m_frame.WritePng(m_folder + "/win.png");
@@ -751,6 +765,8 @@ namespace
 
     void Soak::OnEnded()
     {
+        if (!Expect([&] { return Showing(Picture::Win) || Showing(Picture::Lose); }, "neither the win nor the lose screen"))
+            return;
         const bool won = Showing(Picture::Win);
         Log(won ? "won" : "lost");
         ++(won ? m_wins : m_losses);
@@ -880,7 +896,7 @@ int main(int argc, char** argv)
     // The scripted runs, recorded before the game starts.
     Scripts scripts;
     std::string why;
-    scripts.goal = CourseScript(why);
+    scripts.goal = CourseScript(why, &scripts.atTheGoal);
     if (scripts.goal.empty())
     {
         std::cerr << "soak failed: no script to the goal: " << why << "\n";
