@@ -11,11 +11,12 @@
 //
 // The loading screen's refresh after each line (while the device is usable, give the GUI one
 // second; on a line that presents, pump the window first and draw the GUI and present after)
-// belongs to the systems above the engine core: the engine object installs it as the line hook. The GUI's second comes with every line, so
-// the loading animation moves on per line as before; a picture is presented only once a frame's
-// time (1/60 s) has passed since the last present, the first a frame's time after the load began,
-// because presenting one per line made the load many times slower than reading its files. A load
-// shorter than a frame presents nothing: the frame after it shows the loading screen.
+// belongs to the systems above the engine core: the engine object installs it as the line hook.
+// The GUI's second comes with every line, so the loading animation moves on per line as before; a
+// picture is presented only once a frame's time (1/60 s) has passed since the last present, the
+// first a frame's time after the load began, because presenting one per line made the load many
+// times slower than reading its files. A load shorter than a frame presents nothing: the frame
+// after it shows the loading screen.
 
 #include <functional>
 #include <string>

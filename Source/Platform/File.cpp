@@ -13,6 +13,16 @@ namespace Platform
 {
     namespace
     {
+        // The game's path with its separators as this system writes them.
+        std::string Mapped(const std::string& gamePath)
+        {
+            std::string mapped = gamePath;
+            for (char& c : mapped)
+                if (c == '\\')
+                    c = '/';
+            return mapped;
+        }
+
         bool Exists(const std::string& path)
         {
             struct stat st{};
@@ -60,10 +70,7 @@ namespace Platform
 
     std::string ResolvePath(const std::string& gamePath)
     {
-        std::string mapped = gamePath;
-        for (char& c : mapped)
-            if (c == '\\')
-                c = '/';
+        const std::string mapped = Mapped(gamePath);
         if (mapped.empty() || Exists(mapped))
             return mapped;
         const std::string remembered = Remembered(mapped);
@@ -115,10 +122,7 @@ namespace Platform
         template <class Open>
         bool OpenResolved(const std::string& gamePath, Open open)
         {
-            std::string mapped = gamePath;
-            for (char& c : mapped)
-                if (c == '\\')
-                    c = '/';
+            const std::string mapped = Mapped(gamePath);
             if (!mapped.empty() && open(mapped))
                 return true;
             const std::string remembered = mapped.empty() ? std::string() : Remembered(mapped);
