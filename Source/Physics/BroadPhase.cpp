@@ -149,6 +149,15 @@ namespace Physics
             out.push_back(index);
     }
 
+    void BroadPhase::AllMeeting(const ShapeGeometry& shape, const std::vector<Primitive*>& environment,
+                                std::vector<uint32_t>& out)
+    {
+        out.clear();
+        for (uint32_t i = 0; i < environment.size(); ++i)
+            if (BoundsMeet(shape, environment[i]->m_geometry))
+                out.push_back(i);
+    }
+
     void BroadPhase::Query(const ShapeGeometry& shape, const std::vector<Primitive*>& environment, std::vector<uint32_t>& out)
     {
         out.clear();
@@ -166,9 +175,7 @@ namespace Physics
         {
             // Bounds the grid cannot place (huge, inverted, NaN or covering too many cells):
             // every shape, by the exact test.
-            for (uint32_t i = 0; i < environment.size(); ++i)
-                if (BoundsMeet(shape, environment[i]->m_geometry))
-                    out.push_back(i);
+            AllMeeting(shape, environment, out);
             return;
         }
 

@@ -33,6 +33,9 @@ namespace Physics
         void Invalidate() { m_valid = false; }
         // Brings the grid up to date with the level shapes' bounds of this step.
         void Refresh(const std::vector<Primitive*>& environment);
+        // The same, by testing every shape: the loop the grid stands in for.
+        static void AllMeeting(const ShapeGeometry& shape, const std::vector<Primitive*>& environment,
+                               std::vector<uint32_t>& out);
         // The environment indices, rising, of the shapes whose bounds meet `shape`'s, into `out`.
         void Query(const ShapeGeometry& shape, const std::vector<Primitive*>& environment, std::vector<uint32_t>& out);
 

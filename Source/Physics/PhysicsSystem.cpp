@@ -184,16 +184,9 @@ namespace Physics
         {
             Primitive* a = shapes[i];
             if (m_pairSearch == PairSearch::Grid)
-            {
                 m_broadPhase.Query(a->m_geometry, m_environment, m_candidates);
-            }
             else
-            {
-                m_candidates.clear();
-                for (uint32_t j = 0; j < m_environment.size(); ++j)
-                    if (BoundsMeet(a->m_geometry, m_environment[j]->m_geometry))
-                        m_candidates.push_back(j);
-            }
+                BroadPhase::AllMeeting(a->m_geometry, m_environment, m_candidates);
             for (uint32_t j : m_candidates)
             {
                 Primitive* b = m_environment[j];
