@@ -13,7 +13,9 @@
 # loads; CPU and frames on the main menu; Start; after two seconds of settling, W is held (with a
 # jump every two seconds) for PROBE_SECONDS. Reported: start-up to the first presented frame,
 # CPU per frame on the logo and the menu, and over the play window the presented frame times
-# (median, 95th percentile, max) and the frames presented per real second.
+# (median, 95th percentile, max), the frames presented per real second, and each frame's own work
+# time (median, 95th percentile): the interval between its swaps less the time the game slept in
+# between (its frame pacer), the frame's cost as it would be unpaced.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/rel}" && pwd)
@@ -88,7 +90,7 @@ cpu_per_frame()
 sleep 2
 if [[ "${PROBE_MODE:-}" == startup ]]; then
     snapshot
-    python3 -c "import sys; t=[int(l) for l in open('$work/frames') if l.strip()]; print('start-up to the first presented frame: %.0f ms' % ((t[0] - $start_ns) / 1e6) if t else 'no frame presented')"
+    python3 -c "import sys; t=[int(l.split()[0]) for l in open('$work/frames') if l.strip()]; print('start-up to the first presented frame: %.0f ms' % ((t[0] - $start_ns) / 1e6) if t else 'no frame presented')"
     exit 0
 fi
 logo_cpu=$(cpu_per_frame)
@@ -113,10 +115,17 @@ python3 - "$work/frames" "$start_ns" "$play_from" "$play_to" "${phong_ms:-}" "$l
 import statistics, sys
 path, start, lo, hi, phong, logo, menu = sys.argv[1:8]
 start, lo, hi = int(start), int(lo), int(hi)
-times = [int(l) for l in open(path) if l.strip()]
-play = [t for t in times if lo <= t <= hi]
+lines = [l.split() for l in open(path) if l.strip()]
+times = [int(l[0]) for l in lines]
+slept = [int(l[1]) if len(l) > 1 else 0 for l in lines]
+window = [i for i, t in enumerate(times) if lo <= t <= hi]
+play = [times[i] for i in window]
 gaps = sorted((b - a) / 1e6 for a, b in zip(play, play[1:]))
-def pct(p): return gaps[min(len(gaps) - 1, int(p * len(gaps)))]
+# A frame's own work: from one swap to the next, less what the presenting thread slept between.
+work = sorted((times[i] - times[i - 1] - slept[i]) / 1e6 for i in window[1:])
+def pct(p, v=None):
+    v = gaps if v is None else v
+    return v[min(len(v) - 1, int(p * len(v)))]
 print("start-up to the first presented frame: %.0f ms" % ((times[0] - start) / 1e6) if times else "no frame presented")
 print("CPU per frame, first logo: %s; main menu: %s" % (logo, menu))
 if len(gaps) < 2:
@@ -124,6 +133,9 @@ if len(gaps) < 2:
 median = statistics.median(gaps)
 print("play, %.1f s: %d frames, %.2f presented per second" % ((hi - lo) / 1e9, len(play), (len(play) - 1) / ((play[-1] - play[0]) / 1e9)))
 print("frame time: median %.2f ms, 95th percentile %.2f ms, max %.2f ms" % (median, pct(0.95), gaps[-1]))
+work_median = statistics.median(work)
+print("frame work (less the pacer's sleep): median %.2f ms, 95th percentile %.2f ms" % (work_median, pct(0.95, work)))
 if phong:
-    print("glmark2 phong frame: %s ms; play median / phong: %.2f" % (phong, median / float(phong)))
+    print("glmark2 phong frame: %s ms; play median / phong: %.2f; work median / phong: %.2f" %
+          (phong, median / float(phong), work_median / float(phong)))
 PY

@@ -1,11 +1,15 @@
 // A preload library of the play probe (play_probe.sh): it stands in front of SDL_GL_SwapWindow
 // and glXSwapBuffers, notes the monotonic time at which each presented frame returns, and writes
-// the times (nanoseconds, one a line) to the file named by THISTLEWICK_PROBE_OUT when the program
-// ends, and at the next swap after a SIGUSR1. The game is not changed for it.
+// the times to the file named by THISTLEWICK_PROBE_OUT when the program ends, and at the next swap
+// after a SIGUSR1. It also stands in front of nanosleep and clock_nanosleep, so that each line can
+// say how long the presenting thread slept (in the frame pacer) since the swap before: the
+// interval between swaps less that sleep is the frame's own work. One line a frame, in
+// nanoseconds: "<swap time> <slept since the swap before>". The game is not changed for it.
 
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +20,13 @@ namespace
 {
     constexpr size_t kMaxFrames = 1 << 20;
     int64_t g_times[kMaxFrames];
+    int64_t g_slept[kMaxFrames];
     std::atomic<size_t> g_count{0};
+
+    // Sleeps are counted per thread: only the presenting thread's belong to its frames (the
+    // audio mixer and the driver's threads sleep as well).
+    thread_local int64_t t_slept = 0;
+    thread_local int t_sleeping = 0;
 
     int64_t Now()
     {
@@ -32,7 +42,11 @@ namespace
     {
         const size_t i = g_count.fetch_add(1);
         if (i < kMaxFrames)
+        {
             g_times[i] = Now();
+            g_slept[i] = t_slept;
+        }
+        t_slept = 0;
         if (g_writeAsked)
         {
             g_writeAsked = 0;
@@ -49,7 +63,7 @@ namespace
         {
             const size_t n = g_count.load() < kMaxFrames ? g_count.load() : kMaxFrames;
             for (size_t i = 0; i < n; ++i)
-                std::fprintf(f, "%lld\n", static_cast<long long>(g_times[i]));
+                std::fprintf(f, "%lld %lld\n", static_cast<long long>(g_times[i]), static_cast<long long>(g_slept[i]));
             std::fclose(f);
         }
     }
@@ -83,4 +97,38 @@ extern "C" void glXSwapBuffers(void* display, unsigned long drawable)
         real(display, drawable);
     if (t_depth == 0)
         Note();
+}
+
+// The sleeps: timed around the real call (an interrupted sleep counts what it slept). A nested call
+// (one libc function sleeping through another) is timed once.
+extern "C" int nanosleep(const timespec* request, timespec* remaining)
+{
+    using Fn = int (*)(const timespec*, timespec*);
+    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "nanosleep"));
+    if (!real)
+        return -1;
+    if (t_sleeping)
+        return real(request, remaining);
+    ++t_sleeping;
+    const int64_t from = Now();
+    const int result = real(request, remaining);
+    t_slept += Now() - from;
+    --t_sleeping;
+    return result;
+}
+
+extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec* request, timespec* remaining)
+{
+    using Fn = int (*)(clockid_t, int, const timespec*, timespec*);
+    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "clock_nanosleep"));
+    if (!real)
+        return EINVAL;
+    if (t_sleeping)
+        return real(clock, flags, request, remaining);
+    ++t_sleeping;
+    const int64_t from = Now();
+    const int result = real(clock, flags, request, remaining);
+    t_slept += Now() - from;
+    --t_sleeping;
+    return result;
 }
