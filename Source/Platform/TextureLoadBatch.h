@@ -37,9 +37,14 @@ namespace Platform
         // Waits for every picture added so far and uploads it.
         void Finish();
 
+        struct Job; // one picture on its way from the file's bytes to its texture
+
     private:
-        struct Shared;
-        std::unique_ptr<Shared> m_shared;
+        // Uploads the pictures decoded so far, in order; with wait, every one that was added.
+        void UploadDone(bool wait);
+
+        std::vector<std::unique_ptr<Job>> m_jobs;
+        std::size_t m_uploaded = 0; // m_jobs before this one are uploaded
         bool m_open = false;
     };
 }

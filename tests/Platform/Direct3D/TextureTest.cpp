@@ -6,8 +6,10 @@
 
 #include "Platform/TextureLoadBatch.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace
 {
@@ -146,6 +148,48 @@ namespace
         }
         good->Release();
         broken->Release();
+    }
+
+    // The decoders outlive each batch: batch after batch, every picture reaches its own texture,
+    // whether it went up while the batch was still taking textures or when the batch ended.
+    TEST_P(TextureTest, BatchAfterBatchFillsEveryTextureWithItsOwnPicture)
+    {
+        TempFolder folder;
+        constexpr int kPictures = 12;
+        std::vector<TestImage> pictures;
+        for (int i = 0; i < kPictures; ++i)
+        {
+            TestImage picture = PatternImage(4, 2);
+            for (std::uint8_t& byte : picture.rgba)
+                byte = std::uint8_t(byte + 17 * i);
+            ASSERT_TRUE(WritePng(folder.File("picture" + std::to_string(i) + ".png"), picture));
+            pictures.push_back(picture);
+        }
+        for (int round = 0; round < 3; ++round)
+        {
+            std::vector<IDirect3DTexture9*> textures(kPictures, nullptr);
+            {
+                Platform::TextureLoadBatch batch;
+                for (int i = 0; i < kPictures; ++i)
+                {
+                    ASSERT_EQ(D3DXCreateTextureFromFile(device, folder.File("picture" + std::to_string(i) + ".png").c_str(),
+                                                        &textures[i]),
+                              D3D_OK);
+                    if (i % 4 == 3) // time for the decoders, so that the next textures find pictures ready
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            }
+            for (int i = 0; i < kPictures; ++i)
+            {
+                const Platform::Pixels p = DrawnOver(textures[i], D3DCOLOR_ARGB(255, 9, 9, 9));
+                for (UINT y = 0; y < 2; ++y)
+                    for (UINT x = 0; x < 4; ++x)
+                        for (int c = 0; c < 4; ++c)
+                            EXPECT_EQ(Byte(p.At(x, y)[c]), pictures[i].At(x, y)[c])
+                                << "round " << round << ", picture " << i << ", " << x << "," << y << " channel " << c;
+                textures[i]->Release();
+            }
+        }
     }
 
     TEST_P(TextureTest, RenderTargetFormatsSampleAsOnDirect3D)
