@@ -2,6 +2,7 @@
 
 #include "Platform/File.h"
 
+#include <limits>
 #include <sstream>
 
 std::string ChunkTagText(uint32_t tag)
@@ -20,16 +21,14 @@ namespace FileReader
 {
     void OpenBinaryFile(std::istringstream& stream, const std::string& path)
     {
-        std::ifstream file = Platform::OpenInputStream(path, true);
-        if (!file.is_open())
+        // No bound of its own: the chunk readers check every count against what the file holds.
+        std::string bytes, error;
+        if (!Platform::ReadWholeFile(path, bytes, std::numeric_limits<std::size_t>::max() / 2, error))
         {
             stream.setstate(std::ios::failbit);
             return;
         }
-        // Copied as it comes, whatever size the file system claims (a folder's may be anything).
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        stream.str(std::move(bytes).str());
+        stream.str(std::move(bytes));
         stream.clear();
     }
 

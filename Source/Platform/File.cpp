@@ -1,9 +1,13 @@
 #include "Platform/File.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -155,6 +159,67 @@ namespace Platform
     }
 
     bool FileExists(const std::string& gamePath) { return Exists(ResolvePath(gamePath)); }
+
+    namespace
+    {
+        template <class Buffer>
+        bool ReadAll(const std::string& gamePath, Buffer& bytes, std::size_t limit, std::string& error)
+        {
+            bytes.clear();
+            int fd = -1;
+            OpenResolved(gamePath, [&](const std::string& path) { return (fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) >= 0; });
+            if (fd < 0)
+            {
+                error = "cannot open the file";
+                return false;
+            }
+            // One byte more than the file claims, so that a file of that size ends in one read.
+            struct stat st{};
+            const bool sized = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+            bytes.resize(std::min(limit, sized ? std::size_t(st.st_size) : std::size_t(4096)) + 1);
+            std::size_t got = 0;
+            for (;;)
+            {
+                if (got == bytes.size())
+                {
+                    if (got > limit)
+                    {
+                        error = "the file is larger than " + std::to_string(limit) + " bytes";
+                        break;
+                    }
+                    bytes.resize(std::min(limit, 2 * got) + 1);
+                }
+                const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                {
+                    error = "cannot read the file";
+                    break;
+                }
+                if (n == 0)
+                {
+                    ::close(fd);
+                    bytes.resize(got);
+                    return true;
+                }
+                got += std::size_t(n);
+            }
+            ::close(fd);
+            bytes.clear();
+            return false;
+        }
+    }
+
+    bool ReadWholeFile(const std::string& gamePath, std::vector<std::uint8_t>& bytes, std::size_t limit, std::string& error)
+    {
+        return ReadAll(gamePath, bytes, limit, error);
+    }
+
+    bool ReadWholeFile(const std::string& gamePath, std::string& bytes, std::size_t limit, std::string& error)
+    {
+        return ReadAll(gamePath, bytes, limit, error);
+    }
 
     bool IsPlainFileName(const std::string& name)
     {

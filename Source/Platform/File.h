@@ -6,9 +6,12 @@
 // functions lower-case everything). Every reader of a data file opens it through here: '\' becomes
 // '/', and when the exact path does not exist each component is matched without regard to case.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -25,6 +28,14 @@ namespace Platform
     std::ifstream OpenInputStream(const std::string& gamePath, bool binary = false);
 
     bool FileExists(const std::string& gamePath);
+
+    // The whole file at a game path, opened as OpenFile reads and read with plain system calls
+    // (a level load reads a few hundred small files, and a stream costs several times the read).
+    // False, with bytes empty and a reason in error, when it cannot be opened or read (a folder
+    // cannot) or holds more than limit bytes; what the file system claims about its size only
+    // sizes the first read.
+    bool ReadWholeFile(const std::string& gamePath, std::vector<std::uint8_t>& bytes, std::size_t limit, std::string& error);
+    bool ReadWholeFile(const std::string& gamePath, std::string& bytes, std::size_t limit, std::string& error);
 
     // A name of a file in one folder: not empty, not "." or "..", and with no folder part, drive
     // or separator. Names that data files give are checked with it before they become paths.

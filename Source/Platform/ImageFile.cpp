@@ -240,26 +240,6 @@ namespace Platform
 
     bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error)
     {
-        bytes.clear();
-        std::FILE* file = OpenFile(path, "rb");
-        if (!file)
-        {
-            error = "cannot open the file";
-            return false;
-        }
-        std::uint8_t chunk[65536];
-        std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        {
-            if (bytes.size() + got > kMaxFileBytes)
-            {
-                std::fclose(file);
-                error = "the file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-                return false;
-            }
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        }
-        std::fclose(file);
-        return true;
+        return ReadWholeFile(path, bytes, kMaxFileBytes, error);
     }
 }

@@ -21,7 +21,7 @@ namespace Platform
     // DecodeImage can still fail later on the data after it.
     bool ReadImageHeader(const std::uint8_t* data, std::size_t size, unsigned& width, unsigned& height, std::string& error);
 
-    // The file's bytes, read through Platform::OpenFile (game paths allowed), refused over 64 MiB.
+    // The file's bytes, read through Platform::ReadWholeFile (game paths allowed), refused over 64 MiB.
     bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 
     // Reads the file through Platform::OpenFile (game paths allowed) and decodes it.

@@ -108,6 +108,43 @@ TEST(File, OpeningTakesTheFileThatResolvingNames)
     EXPECT_FALSE(std::ifstream(root + "/Models/crate.BIN").is_open());
 }
 
+// Whole-file reads: found as opening finds files, bounded by the caller's limit at exactly that
+// many bytes, and a folder or a missing file refused with nothing kept.
+TEST(File, ReadWholeFileTakesEveryByteUpToItsLimit)
+{
+    const TestSupport::TempFolder folder;
+    const std::string& root = folder.Path();
+    ASSERT_FALSE(root.empty());
+    ASSERT_TRUE(Platform::CreateFolder(root + "/Models/Folder.bin"));
+    std::ofstream(root + "/Models/Crate.bin", std::ios::binary) << std::string(5000, 'c');
+    std::ofstream(root + "/Models/Empty.bin", std::ios::binary);
+    const struct
+    {
+        const char* path;
+        std::size_t limit;
+        bool read;
+        std::size_t size;
+        const char* error;
+    } cases[] = {
+        {"\\models\\crate.bin", 5000, true, 5000, ""},
+        {"\\models\\crate.bin", 4999, false, 0, "larger than 4999 bytes"},
+        {"\\models\\empty.bin", 0, true, 0, ""},
+        {"\\models\\folder.bin", 100, false, 0, "cannot read"},
+        {"\\models\\missing.bin", 100, false, 0, "cannot open"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::uint8_t> bytes(3, 1);
+        std::string error;
+        EXPECT_EQ(Platform::ReadWholeFile(root + c.path, bytes, c.limit, error), c.read) << c.path << " " << c.limit;
+        EXPECT_EQ(bytes.size(), c.size) << c.path << " " << c.limit;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.path << ": " << error;
+        std::string text = "old";
+        EXPECT_EQ(Platform::ReadWholeFile(root + c.path, text, c.limit, error), c.read) << c.path;
+        EXPECT_EQ(text, c.read ? std::string(c.size, 'c') : std::string()) << c.path;
+    }
+}
+
 TEST(System, CounterCanBeDrivenByHand)
 {
     int64_t now = 100;
