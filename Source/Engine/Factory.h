@@ -95,6 +95,9 @@ namespace Engine
         const std::string& GetArchivePath() const { return m_archivePath; }
         void OpenArchive();
         void CloseArchive();
+        // The entry names LoadObject is about to be given, in order, for the archive to inflate
+        // meanwhile (ZipReader::ReadAhead).
+        void ReadAhead(const std::vector<std::string>& names) { m_archive.ReadAhead(names); }
 
         // Builds the object of that archive entry; the name's hash is its id.
         void LoadObject(const std::string& name);

@@ -10,6 +10,8 @@
 #include "Platform/System.h"
 #include "Platform/TextureLoadBatch.h"
 
+#include <vector>
+
 namespace
 {
     std::function<void(bool)> g_lineHook;
@@ -70,15 +72,23 @@ bool LoadLevel(const std::string& name, LevelInfo* info)
     factory->SetArchivePath(Engine::GetLevelFolder() + "Objects.zip");
     factory->OpenArchive();
 
-    // The level's texture files decode on worker threads while its objects are built.
-    Platform::TextureLoadBatch textures;
-    PresentPacing pacing;
-    std::string line;
-    while (std::getline(level, line))
+    // Every line is known before the first object is built, so the archive can inflate the
+    // entries in their order while the objects are built.
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(level, line);)
     {
         // A file written on Windows keeps its carriage returns here.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    factory->ReadAhead(lines);
+
+    // The level's texture files decode on worker threads while its objects are built.
+    Platform::TextureLoadBatch textures;
+    PresentPacing pacing;
+    for (const std::string& line : lines)
+    {
         if (!line.empty())
             factory->LoadObject(line);
         if (g_lineHook)

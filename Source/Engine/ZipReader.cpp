@@ -5,11 +5,15 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <span>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -28,8 +32,15 @@ namespace
     constexpr uint16_t kStored = 0;
     constexpr uint16_t kDeflated = 8;
 
+    // A second place in an archive held in memory, for the read-ahead's own minizip handle.
+    struct View
+    {
+        std::span<const unsigned char> bytes;
+        uint64_t at = 0;
+    };
+
     // minizip's file functions over an archive held in memory (the opaque pointer is ZipReader's
-    // Memory, passed as a void* to keep minizip's types out of the header).
+    // Memory or a View, passed as a void* to keep minizip's types out of the header).
     template <typename Memory>
     struct MemoryFunctions
     {
@@ -75,6 +86,28 @@ namespace
         return in && in.read(reinterpret_cast<char*>(out.data()), std::streamsize(bytes)) && uint64_t(in.gcount()) == bytes;
     }
 }
+
+struct ZipReader::Ahead
+{
+    struct Slot
+    {
+        const Entry* entry = nullptr; // null for a name the archive lacks
+        unsigned char* data = nullptr; // null once taken, or when the thread could not read it
+        uint64_t size = 0;
+        std::atomic<bool> ready{false};
+    };
+
+    explicit Ahead(size_t count) : slots(count) {}
+
+    std::vector<Slot> slots;
+    size_t next = 0; // slots before this one are taken or passed over
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+};
+
+ZipReader::ZipReader() = default;
+
+ZipReader::~ZipReader() { Close(); }
 
 bool ZipReader::Open(const std::string& path)
 {
@@ -122,6 +155,7 @@ bool ZipReader::Open(const std::string& path)
 
 void ZipReader::Close()
 {
+    StopReadAhead();
     m_entries.clear();
     m_index.clear();
     if (!IsOpen())
@@ -158,12 +192,28 @@ unsigned char* ZipReader::ReadEntry(const std::string& name)
     const Entry* entry = IsOpen() ? Find(name) : nullptr;
     if (!entry)
         return nullptr;
+    uint64_t size = 0;
+    unsigned char* buffer = TakeAhead(*entry, size);
+    if (!buffer)
+    {
+        std::string refusal;
+        buffer = Inflate(m_archive, *entry, size, refusal);
+        if (!refusal.empty())
+            Refuse(entry->name, refusal);
+    }
+    if (buffer)
+        m_entrySize = size;
+    return buffer;
+}
+
+unsigned char* ZipReader::Inflate(void* archive, const Entry& entry, uint64_t& entrySize, std::string& refusal) const
+{
     unz64_file_pos position{};
-    position.pos_in_zip_directory = entry->directoryOffset;
-    position.num_of_file = entry->fileNumber;
+    position.pos_in_zip_directory = entry.directoryOffset;
+    position.num_of_file = entry.fileNumber;
     unz_file_info64 info{};
-    if (unzGoToFilePos64(m_archive, &position) != UNZ_OK ||
-        unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (unzGoToFilePos64(archive, &position) != UNZ_OK ||
+        unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return nullptr;
 
     // Sizes as the directory declares them, checked before any allocation they would size.
@@ -171,48 +221,107 @@ unsigned char* ZipReader::ReadEntry(const std::string& name)
     const uint64_t packed = info.compressed_size;
     if (m_archiveBytes && packed > m_archiveBytes)
     {
-        Refuse(entry->name, "declares " + std::to_string(packed) + " packed bytes in an archive of " + std::to_string(m_archiveBytes));
+        refusal = "declares " + std::to_string(packed) + " packed bytes in an archive of " + std::to_string(m_archiveBytes);
         return nullptr;
     }
     if (size > MaxEntryBytes)
     {
-        Refuse(entry->name, "declares " + std::to_string(size) + " bytes, more than the " + std::to_string(MaxEntryBytes) +
-                                " an entry may hold");
+        refusal = "declares " + std::to_string(size) + " bytes, more than the " + std::to_string(MaxEntryBytes) +
+                  " an entry may hold";
         return nullptr;
     }
     if ((info.compression_method == kStored && size != packed) ||
         (info.compression_method == kDeflated && size > packed * kMostDeflateGrowth))
     {
-        Refuse(entry->name, "declares " + std::to_string(size) + " bytes, which its " + std::to_string(packed) +
-                                " packed bytes cannot hold");
+        refusal = "declares " + std::to_string(size) + " bytes, which its " + std::to_string(packed) + " packed bytes cannot hold";
         return nullptr;
     }
 
-    if (unzOpenCurrentFile(m_archive) != UNZ_OK)
+    if (unzOpenCurrentFile(archive) != UNZ_OK)
         return nullptr;
     auto* buffer = new (std::nothrow) unsigned char[size + 1]();
     if (!buffer)
     {
-        unzCloseCurrentFile(m_archive);
+        unzCloseCurrentFile(archive);
         return nullptr;
     }
 
     uint64_t total = 0;
     while (total < size)
     {
-        const int got = unzReadCurrentFile(m_archive, buffer + total, unsigned(size - total));
+        const int got = unzReadCurrentFile(archive, buffer + total, unsigned(size - total));
         if (got <= 0)
             break;
         total += uint64_t(got);
     }
     // A short read or a bad checksum is a damaged entry.
-    if (unzCloseCurrentFile(m_archive) != UNZ_OK || total != size)
+    if (unzCloseCurrentFile(archive) != UNZ_OK || total != size)
     {
         delete[] buffer;
         return nullptr;
     }
-    m_entrySize = size;
+    entrySize = size;
     return buffer;
+}
+
+void ZipReader::ReadAhead(const std::vector<std::string>& names)
+{
+    StopReadAhead();
+    if (!IsOpen() || m_memory.bytes.empty() || names.empty())
+        return;
+    m_ahead = std::make_unique<Ahead>(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        m_ahead->slots[i].entry = Find(names[i]);
+
+    // The table, the bytes and the sizes stay as they are until StopReadAhead has joined.
+    Ahead& ahead = *m_ahead;
+    ahead.thread = std::thread([this, &ahead] {
+        View view{std::span<const unsigned char>(m_memory.bytes), 0};
+        zlib_filefunc64_def functions = MemoryFunctions<View>::Over(view);
+        void* archive = unzOpen2_64(m_path.c_str(), &functions);
+        for (Ahead::Slot& slot : ahead.slots)
+        {
+            if (ahead.stopping.load(std::memory_order_relaxed))
+                break;
+            // A refusal is left to the reading thread, which reports it where a plain read would.
+            std::string refusal;
+            if (archive && slot.entry)
+                slot.data = Inflate(archive, *slot.entry, slot.size, refusal);
+            slot.ready.store(true, std::memory_order_release);
+            slot.ready.notify_one();
+        }
+        if (archive)
+            unzClose(archive);
+    });
+}
+
+unsigned char* ZipReader::TakeAhead(const Entry& entry, uint64_t& size)
+{
+    if (!m_ahead)
+        return nullptr;
+    // Names passed over (an object the caller did not read) keep their bytes until the stop.
+    for (size_t i = m_ahead->next; i < m_ahead->slots.size(); ++i)
+    {
+        Ahead::Slot& slot = m_ahead->slots[i];
+        if (slot.entry != &entry)
+            continue;
+        m_ahead->next = i + 1;
+        slot.ready.wait(false, std::memory_order_acquire);
+        size = slot.size;
+        return std::exchange(slot.data, nullptr);
+    }
+    return nullptr;
+}
+
+void ZipReader::StopReadAhead()
+{
+    if (!m_ahead)
+        return;
+    m_ahead->stopping.store(true, std::memory_order_relaxed);
+    m_ahead->thread.join();
+    for (Ahead::Slot& slot : m_ahead->slots)
+        delete[] slot.data;
+    m_ahead.reset();
 }
 
 ZipFile ZipReader::ReadFile(const std::string& name)

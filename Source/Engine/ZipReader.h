@@ -13,8 +13,15 @@
 //
 // An archive of up to MaxInMemoryBytes is read whole when it opens and minizip reads it from
 // memory: its many small seeks and reads of each header would otherwise each be a system call.
+//
+// ReadAhead names the entries the caller is about to read, in order: a thread of the reader's
+// own inflates them meanwhile (a level load reads every object's entry, one after another, and
+// has much else to do between them), and ReadEntry hands over the bytes made for the name asked
+// for. What the thread could not read (a missing, refused or damaged entry, or names asked for
+// out of that order) is read as ever, with the same results and messages.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,8 +38,8 @@ public:
     static constexpr uint64_t MaxEntryBytes = uint64_t(16) << 20;
     static constexpr uint64_t MaxInMemoryBytes = uint64_t(64) << 20;
 
-    ZipReader() = default;
-    ~ZipReader() { Close(); }
+    ZipReader();
+    ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
@@ -44,6 +51,10 @@ public:
 
     unsigned char* ReadEntry(const std::string& name);
     ZipFile ReadFile(const std::string& name);
+
+    // Starts inflating these entries, in this order, for the ReadEntry calls to come; a read-ahead
+    // still running is stopped first. Only for an archive held in memory; otherwise nothing.
+    void ReadAhead(const std::vector<std::string>& names);
 
     // The entries' names as the archive writes them, in directory order, each name once.
     std::vector<std::string> EntryNames() const;
@@ -58,6 +69,15 @@ private:
 
     const Entry* Find(const std::string& name) const;
     void Refuse(const std::string& name, const std::string& why) const;
+    // The entry through a minizip handle over this archive: null, and a reason when it was
+    // refused, when it cannot be read.
+    unsigned char* Inflate(void* archive, const Entry& entry, uint64_t& size, std::string& refusal) const;
+    // The read-ahead's bytes for this entry, when it made them; null to read it here.
+    unsigned char* TakeAhead(const Entry& entry, uint64_t& size);
+    void StopReadAhead();
+
+    struct Ahead;
+    std::unique_ptr<Ahead> m_ahead;
 
     // The archive's bytes and minizip's place in them, when it is read from memory.
     struct Memory

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -83,15 +84,19 @@ TEST(ZipReader, OpensGamePathsWithBackslashes)
 TEST(ZipReader, EntriesThatClaimMoreThanTheirBytesAreRefusedUnread)
 {
     // One entry of 16 packed bytes whose headers claim 0x7FFFFF00 bytes, and one claiming 1 MiB.
-    for (const char* file : {"entry-claims-2-gigabytes.zip", "entry-claims-1-mebibyte.zip"})
-    {
-        ZipReader zip;
-        ASSERT_TRUE(zip.Open(TestSupport::KeptInputPath("archive", file))) << file;
-        ASSERT_EQ(zip.EntryNames(), std::vector<std::string>{"Floor"}) << file;
-        ZipFile entry = zip.ReadFile("Floor");
-        EXPECT_EQ(entry.m_data, nullptr) << file;
-        EXPECT_EQ(entry.m_size, 0) << file;
-    }
+    // Whether or not the read-ahead was asked to inflate it first.
+    for (bool ahead : {false, true})
+        for (const char* file : {"entry-claims-2-gigabytes.zip", "entry-claims-1-mebibyte.zip"})
+        {
+            ZipReader zip;
+            ASSERT_TRUE(zip.Open(TestSupport::KeptInputPath("archive", file))) << file;
+            ASSERT_EQ(zip.EntryNames(), std::vector<std::string>{"Floor"}) << file;
+            if (ahead)
+                zip.ReadAhead({"Floor"});
+            ZipFile entry = zip.ReadFile("Floor");
+            EXPECT_EQ(entry.m_data, nullptr) << file;
+            EXPECT_EQ(entry.m_size, 0) << file;
+        }
 }
 
 TEST(ZipReader, TheFirstEntryOfANameWinsWhateverItsCase)
@@ -104,4 +109,45 @@ TEST(ZipReader, TheFirstEntryOfANameWinsWhateverItsCase)
     delete[] file.m_data;
     a.zip.Close();
     EXPECT_TRUE(a.zip.EntryNames().empty());
+}
+
+// Reads after a read-ahead give what plain reads give, whatever the caller does with the names it
+// gave: reads them in order, skips one, reads one out of order or twice, asks for a name the
+// archive lacks. Bytes made for names never read go when the archive closes; a second read-ahead
+// (the next load) starts afresh.
+TEST(ZipReader, ReadsAfterAReadAheadGiveWhatPlainReadsGive)
+{
+    Archive a({{"Floor", {1, 1}}, {"Wall", {2}}, {"Roof", {3, 3, 3}}, {"Door", {}}});
+    const struct
+    {
+        const char* name;
+        int32_t size; // -1: no entry
+        uint8_t first;
+    } reads[] = {
+        {"Floor", 2, 1}, {"Missing", -1, 0}, {"ROOF", 3, 3}, {"Wall", 1, 2}, {"Door", 0, 0}, {"Floor", 2, 1},
+    };
+    for (int load = 0; load < 2; ++load)
+    {
+        a.zip.ReadAhead({"Floor", "Missing", "Wall", "Roof", "Door", "Wall"});
+        for (const auto& read : reads)
+        {
+            ZipFile file = a.zip.ReadFile(read.name);
+            EXPECT_EQ(file.m_size, std::max(read.size, 0)) << read.name << ", load " << load;
+            if (read.size < 0)
+            {
+                EXPECT_EQ(file.m_data, nullptr) << read.name;
+                continue;
+            }
+            ASSERT_NE(file.m_data, nullptr) << read.name << ", load " << load;
+            if (read.size > 0)
+            {
+                EXPECT_EQ(file.m_data[0], read.first) << read.name;
+            }
+            EXPECT_EQ(file.m_data[read.size], 0) << read.name << " ends with a zero byte";
+            delete[] file.m_data;
+        }
+    }
+    a.zip.ReadAhead({"Roof", "Floor"});
+    a.zip.Close();
+    EXPECT_EQ(a.zip.ReadFile("Roof").m_data, nullptr);
 }
