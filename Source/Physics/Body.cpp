@@ -45,8 +45,15 @@ namespace Physics
 
     uint32_t Body::GetType() const { return BodyFamily(); }
 
+    void Body::Wake()
+    {
+        if (m_system)
+            m_system->Wake(this);
+    }
+
     void Body::SetMass(float mass)
     {
+        Wake();
         m_mass = mass;
         if (mass > 0.0f) // false for NaN as well
         {
@@ -62,12 +69,14 @@ namespace Physics
 
     void Body::AddPrimitive(Primitive* primitive)
     {
+        Wake();
         primitive->m_body = this;
         m_primitives.push_back(primitive);
     }
 
     void Body::Reset()
     {
+        Wake();
         m_position = m_previousPosition = m_owner->m_position;
         m_velocity = m_owner->m_velocity;
         UpdateMatrix();
@@ -75,6 +84,7 @@ namespace Physics
 
     void Body::SetOrientation()
     {
+        Wake();
         const D3DXQUATERNION q1 = RotationAbout(m_rotations[0].axis, m_rotations[0].angle);
         const D3DXQUATERNION q2 = RotationAbout(m_rotations[1].axis, m_rotations[1].angle);
         const D3DXQUATERNION q3 = RotationAbout(m_rotations[2].axis, m_rotations[2].angle);

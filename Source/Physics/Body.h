@@ -18,6 +18,7 @@
 #include "Platform/Math.h"
 
 #include <cstdint>
+#include <list>
 #include <vector>
 
 class ZReader;
@@ -42,6 +43,17 @@ namespace Physics
     {
         D3DXVECTOR3 axis;
         float angle = 0.0f;
+    };
+
+    // Where the system keeps a body it lists; only the system reads or writes it.
+    struct Listing
+    {
+        static constexpr uint32_t None = ~uint32_t(0);
+        std::list<Body*>::iterator node; // its node in the body list, while it has exactly one
+        uint32_t nodes = 0;              // nodes of the body list that hold it
+        uint32_t slot = None;            // its place among the awake or the resting bodies
+        uint32_t noted = None;           // its state noted at the start of this step, if any
+        bool resting = false;
     };
 
     class Body : public Engine::IComponent
@@ -69,6 +81,9 @@ namespace Physics
         void SetMass(float mass);
         // Takes ownership; the shape's body becomes this one.
         void AddPrimitive(Primitive* primitive);
+        // A body the system passes over while it rests is stepped again from the next step on.
+        // The calls above (and Reset) do this themselves; so do contacts.
+        void Wake();
 
         bool m_contact = false;
         bool m_previousContact = false;
@@ -95,6 +110,7 @@ namespace Physics
         PlayerContactState* m_playerState = nullptr;
         AxisAngle m_rotations[3];
         int32_t m_primitiveCount = 0;
+        Listing m_listing;
 
     private:
         // UpdateMatrix's last inputs and normalised orientation: a body that has not turned (a

@@ -115,6 +115,21 @@ namespace Physics
         m_valid = true;
     }
 
+    bool BroadPhase::RefreshShape(uint32_t i, const std::vector<Primitive*>& environment)
+    {
+        const ShapeGeometry& g = environment[i]->m_geometry;
+        const Filed& f = m_filed[i];
+        if (f.shape != environment[i])
+            return false;
+        // A moved shape is filed again; NaN bounds never compare equal and are refiled each step.
+        if (g.minX != f.minX || g.maxX != f.maxX || g.minZ != f.minZ || g.maxZ != f.maxZ)
+        {
+            Unfile(i);
+            File(i, g);
+        }
+        return true;
+    }
+
     void BroadPhase::Refresh(const std::vector<Primitive*>& environment)
     {
         if (!m_valid || m_filed.size() != environment.size())
@@ -124,18 +139,27 @@ namespace Physics
         }
         for (uint32_t i = 0; i < environment.size(); ++i)
         {
-            const ShapeGeometry& g = environment[i]->m_geometry;
-            const Filed& f = m_filed[i];
-            if (f.shape != environment[i])
+            if (!RefreshShape(i, environment))
             {
                 Rebuild(environment);
                 return;
             }
-            // A moved shape is filed again; NaN bounds never compare equal and are refiled each step.
-            if (g.minX != f.minX || g.maxX != f.maxX || g.minZ != f.minZ || g.maxZ != f.maxZ)
+        }
+    }
+
+    void BroadPhase::Refresh(const std::vector<Primitive*>& environment, const std::vector<uint32_t>& moved)
+    {
+        if (!m_valid || m_filed.size() != environment.size())
+        {
+            Rebuild(environment);
+            return;
+        }
+        for (uint32_t i : moved)
+        {
+            if (i >= environment.size() || !RefreshShape(i, environment))
             {
-                Unfile(i);
-                File(i, g);
+                Rebuild(environment);
+                return;
             }
         }
     }

@@ -33,6 +33,8 @@ namespace Physics
         void Invalidate() { m_valid = false; }
         // Brings the grid up to date with the level shapes' bounds of this step.
         void Refresh(const std::vector<Primitive*>& environment);
+        // The same when only the shapes at these indices can have moved since the last refresh.
+        void Refresh(const std::vector<Primitive*>& environment, const std::vector<uint32_t>& moved);
         // The same, by testing every shape: the loop the grid stands in for.
         static void AllMeeting(const ShapeGeometry& shape, const std::vector<Primitive*>& environment,
                                std::vector<uint32_t>& out);
@@ -57,6 +59,8 @@ namespace Physics
         void File(uint32_t index, const ShapeGeometry& g);
         void Unfile(uint32_t index);
         void Rebuild(const std::vector<Primitive*>& environment);
+        // Refiles shape i when its bounds changed; false when the list changed under the grid.
+        bool RefreshShape(uint32_t i, const std::vector<Primitive*>& environment);
         void Consider(uint32_t index, const ShapeGeometry& shape, const std::vector<Primitive*>& environment, std::vector<uint32_t>& out);
 
         std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;

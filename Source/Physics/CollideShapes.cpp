@@ -9,6 +9,7 @@
 #include "Engine/Utilities.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace Physics
 {
@@ -137,6 +138,10 @@ namespace Physics
 
     bool CollideShapes(Primitive& a, Primitive& b, PairTable& table, CollisionData& data)
     {
+        // The widened bounds are kept until the shapes' next transform: their bodies must have one.
+        for (Body* body : {a.m_body, b.m_body})
+            if (body)
+                body->Wake();
         WidenBounds(a.m_geometry);
         WidenBounds(b.m_geometry);
         if (BoundsApart(a.m_geometry, b.m_geometry))

@@ -19,9 +19,11 @@ namespace Physics
 
     void Gravity::UpdateForce(float)
     {
-        for (Body* body : m_system->Bodies())
+        // Resting bodies are kinematic: gravity has nothing to add to them.
+        m_system->ForEachSteppedBody([this](Body* body) {
             if (!body->m_kinematic)
                 body->m_force = Add(body->m_force, Scale(m_gravity, body->m_mass));
+        });
     }
 
     PlayerFriction::PlayerFriction(System* system, float coefficient)

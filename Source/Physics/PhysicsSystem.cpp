@@ -112,8 +112,26 @@ namespace Physics
         }
     }
 
+    void System::SetRestingSkip(bool skip)
+    {
+        m_skipResting = skip;
+        if (!skip)
+            m_rest.WakeAll();
+    }
+
+    void System::Wake(Body* body)
+    {
+        if (body->m_system == this && body->m_listing.nodes != 0)
+            m_rest.Wake(body);
+    }
+
     void System::Step(float dt)
     {
+        const bool skip = SkipsResting();
+        if (skip)
+            m_rest.BeforeStep();
+        else
+            m_rest.WakeAll();
         ApplyForces(dt);
         IntegrateBodies(dt);
         UpdatePlayerGrace(dt);
@@ -126,6 +144,8 @@ namespace Physics
             m_resolver.ResolveVelocities(m_collisions.contacts, m_collisions.contactCount, dt);
         }
         WriteBack();
+        if (skip)
+            m_rest.AfterStep();
     }
 
     void System::ApplyForces(float dt)
@@ -136,8 +156,7 @@ namespace Physics
 
     void System::IntegrateBodies(float dt)
     {
-        for (Body* body : *m_bodies)
-            body->Integrate(dt);
+        ForEachSteppedBody([dt](Body* body) { body->Integrate(dt); });
     }
 
     void System::UpdatePlayerGrace(float dt)
@@ -168,33 +187,60 @@ namespace Physics
 
     void System::UpdatePrimitives()
     {
-        for (const std::vector<Primitive*>* list : {&m_actors, &m_playerTriggers, &m_triggers, &m_environment})
+        auto update = [](Primitive* p) {
+            p->m_body->m_contact = false;
+            p->UpdateTransform(p->m_body->m_position, p->m_halfExtents, *p->m_body);
+        };
+        for (Primitive* p : m_actors)
+            update(p);
+        for (Primitive* p : m_playerTriggers)
+            update(p);
+        for (Primitive* p : m_triggers.Items())
+            update(p);
+        const std::vector<Primitive*>& environment = m_environment.Items(); // no holes from here on
+        if (!SkipsResting())
         {
-            for (Primitive* p : *list)
+            for (Primitive* p : environment)
+                update(p);
+            return;
+        }
+        // A resting body's shapes would come out as they are; the grid looks only at the others.
+        m_steppedShapes.clear();
+        for (Body* body : m_rest.Awake())
+        {
+            for (Primitive* p : body->m_primitives)
             {
-                p->m_body->m_contact = false;
-                p->UpdateTransform(p->m_body->m_position, p->m_halfExtents, *p->m_body);
+                const uint32_t i = m_environment.IndexOf(p);
+                if (i == ShapeList::Nowhere)
+                    continue;
+                update(p);
+                m_steppedShapes.push_back(i);
             }
         }
     }
 
     void System::CollideWithEnvironment(const std::vector<Primitive*>& shapes, std::vector<CollisionRecord>& records)
     {
+        const std::vector<Primitive*>& environment = m_environment.Items();
         for (size_t i = 0; i < shapes.size(); ++i)
         {
             Primitive* a = shapes[i];
             if (m_pairSearch == PairSearch::Grid)
-                m_broadPhase.Query(a->m_geometry, m_environment, m_candidates);
+                m_broadPhase.Query(a->m_geometry, environment, m_candidates);
             else
-                BroadPhase::AllMeeting(a->m_geometry, m_environment, m_candidates);
+                BroadPhase::AllMeeting(a->m_geometry, environment, m_candidates);
             for (uint32_t j : m_candidates)
             {
-                Primitive* b = m_environment[j];
+                Primitive* b = environment[j];
                 // Shapes registered after the table was built have no entry yet.
                 if (!m_pairs.Has(a->m_pairIndex, b->m_pairIndex))
                     continue;
-                if (CollideNarrow(*a, *b, m_pairs, m_collisions))
-                    records[i].current.push_back({OwnerId(b), b->m_role, m_pairs.Entry(a->m_pairIndex, b->m_pairIndex), b->m_pairIndex});
+                if (!CollideNarrow(*a, *b, m_pairs, m_collisions))
+                    continue;
+                // Touched: its contact flag is set and the resolver may move it.
+                if (a->m_solid && b->m_solid)
+                    Wake(b->m_body);
+                records[i].current.push_back({OwnerId(b), b->m_role, m_pairs.Entry(a->m_pairIndex, b->m_pairIndex), b->m_pairIndex});
             }
         }
     }
@@ -208,7 +254,12 @@ namespace Physics
 
         UpdatePrimitives();
         if (m_pairSearch == PairSearch::Grid)
-            m_broadPhase.Refresh(m_environment);
+        {
+            if (SkipsResting())
+                m_broadPhase.Refresh(m_environment.Items(), m_steppedShapes);
+            else
+                m_broadPhase.Refresh(m_environment.Items());
+        }
         CollideWithEnvironment(m_actors, m_actorRecords);
         CollideWithEnvironment(m_playerTriggers, m_playerTriggerRecords);
 
@@ -216,7 +267,7 @@ namespace Physics
         for (size_t i = 0; i < m_actors.size(); ++i)
         {
             const Body* actor = m_actors[i]->m_body;
-            for (Primitive* t : m_triggers)
+            for (Primitive* t : m_triggers.Items())
             {
                 const float radius = t->m_extentsRead[0];
                 if (Engine::LengthSquared(Sub(actor->m_position, t->m_body->m_position)) < radius * radius)
@@ -262,13 +313,12 @@ namespace Physics
 
     void System::WriteBack()
     {
-        for (Body* body : *m_bodies)
-        {
+        ForEachSteppedBody([](Body* body) {
             Engine::Object* owner = body->GetOwner();
             owner->m_position = body->m_position;
             owner->m_velocity = body->m_velocity;
             owner->m_matrix = body->m_world;
-        }
+        });
     }
 
     bool System::AddComponent(Engine::IComponent* component)
@@ -278,6 +328,16 @@ namespace Physics
             return false;
         m_bodies->push_back(body);
         body->m_system = this;
+        Listing& listing = body->m_listing;
+        if (listing.nodes++ == 0)
+        {
+            listing.node = std::prev(m_bodies->end());
+            m_rest.Join(body);
+        }
+        else
+        {
+            ++m_extraNodes;
+        }
         const uint32_t ownerId = body->GetOwner()->GetId();
 
         if (body->m_isPlayer)
@@ -304,10 +364,10 @@ namespace Physics
                 break;
             case TriggerRole:
                 p->m_triggerIndex = m_triggerCounter++;
-                m_triggers.push_back(p);
+                m_triggers.Add(p);
                 break;
             case EnvironmentRole:
-                m_environment.push_back(p);
+                m_environment.Add(p);
                 m_broadPhase.Invalidate();
                 break;
             default:
@@ -317,30 +377,72 @@ namespace Physics
         return true;
     }
 
-    void System::RemovePrimitives(const Body* body)
+    void System::RemovePrimitives(Body* body, bool listedOnce)
     {
         EraseWithRecords(m_actors, m_actorRecords, body);
         EraseWithRecords(m_playerTriggers, m_playerTriggerRecords, body);
-        auto ofBody = [body](const Primitive* p) { return p->m_body == body; };
-        std::erase_if(m_triggers, ofBody);
-        if (std::erase_if(m_environment, ofBody) != 0)
+        // Shapes are filed once per registration and every removal takes them all out, so a
+        // body listed at most once has each shape at most once in a list: found by its place.
+        bool environmentChanged = false;
+        if (listedOnce)
+        {
+            for (Primitive* p : body->m_primitives)
+            {
+                m_triggers.Remove(p);
+                environmentChanged |= m_environment.Remove(p);
+            }
+        }
+        else
+        {
+            m_triggers.RemoveAllOf(body);
+            environmentChanged = m_environment.RemoveAllOf(body);
+        }
+        if (environmentChanged)
             m_broadPhase.Invalidate();
     }
 
     void System::RemoveComponent(Engine::IComponent* component)
     {
-        auto found = std::find(m_bodies->begin(), m_bodies->end(), component);
-        if (found == m_bodies->end())
+        Body* body = dynamic_cast<Body*>(component);
+        if (!body || body->m_system != this || body->m_listing.nodes == 0)
             return;
-        Body* body = *found;
-        m_bodies->erase(found);
-        RemovePrimitives(body);
+        Listing& listing = body->m_listing;
+        const bool listedOnce = listing.nodes == 1;
+        if (listedOnce)
+        {
+            m_bodies->erase(listing.node);
+            listing.nodes = 0;
+            m_rest.Leave(body);
+        }
+        else
+        {
+            // The first of its nodes goes; the node kept is found again.
+            m_bodies->erase(std::find(m_bodies->begin(), m_bodies->end(), body));
+            --listing.nodes;
+            --m_extraNodes;
+            if (listing.nodes == 1)
+                listing.node = std::find(m_bodies->begin(), m_bodies->end(), body);
+        }
+        RemovePrimitives(body, listedOnce);
     }
 
     void System::ForgetBody(Body* body)
     {
-        m_bodies->remove(body);
-        RemovePrimitives(body);
+        Listing& listing = body->m_listing;
+        const bool listedOnce = listing.nodes <= 1;
+        if (listing.nodes == 1)
+        {
+            m_bodies->erase(listing.node);
+        }
+        else if (listing.nodes > 1)
+        {
+            m_bodies->remove(body);
+            m_extraNodes -= listing.nodes - 1;
+        }
+        if (listing.nodes != 0)
+            m_rest.Leave(body);
+        listing.nodes = 0;
+        RemovePrimitives(body, listedOnce);
     }
 
     void System::ForgetPlayerState(const PlayerContactState* state)
@@ -366,8 +468,8 @@ namespace Physics
             m_playerTriggerRecords.clear();
             m_actors.clear();
             m_playerTriggers.clear();
-            m_triggers.clear();
-            m_environment.clear();
+            m_triggers.Clear();
+            m_environment.Clear();
             m_broadPhase.Invalidate();
             break;
         case 3:

@@ -13,6 +13,10 @@
 // two bodies; contacts that begin or end in a step are delivered at once as
 // "ActorEnvironmentCollision", "TriggerCollision" and "PlayerTriggerEnvironment" events.
 //
+// Kinematic level bodies that are not moving rest: the step passes over them until something
+// changes them (RestingBodies says what wakes one). Stepping every body instead gives the same
+// bits; tests compare the two (SetRestingSkip).
+//
 // Level states: 2 (loaded) sizes the pair table to the shapes registered so far; 3 (restarted)
 // forgets every contact and separating axis without sending ended events; 0 (unloaded) drops the
 // table, the records and the role lists.
@@ -25,6 +29,8 @@
 #include "Physics/Contact.h"
 #include "Physics/ContactResolver.h"
 #include "Physics/PairTable.h"
+#include "Physics/RestingBodies.h"
+#include "Physics/ShapeList.h"
 
 #include "Engine/System.h"
 
@@ -78,6 +84,8 @@ namespace Physics
 
         // A body being destroyed: every node of it and its shapes leave the system.
         void ForgetBody(Body* body);
+        // The body is stepped again from now on (it may have been resting).
+        void Wake(Body* body);
         // Clears the player contact state pointer, only when it is this one.
         void ForgetPlayerState(const PlayerContactState* state);
 
@@ -94,9 +102,28 @@ namespace Physics
         const std::vector<CollisionRecord>& PlayerTriggerRecords() const { return m_playerTriggerRecords; }
         const std::vector<Primitive*>& Actors() const { return m_actors; }
         const std::vector<Primitive*>& PlayerTriggers() const { return m_playerTriggers; }
-        const std::vector<Primitive*>& Triggers() const { return m_triggers; }
-        const std::vector<Primitive*>& Environment() const { return m_environment; }
+        const std::vector<Primitive*>& Triggers() const { return m_triggers.Items(); }
+        const std::vector<Primitive*>& Environment() const { return m_environment.Items(); }
         void SetPairSearch(PairSearch search) { m_pairSearch = search; }
+        // Off: every listed body is stepped every step, resting or not (the reference for tests).
+        void SetRestingSkip(bool skip);
+        // Whether this step passes over resting bodies. A body listed twice is stepped twice a
+        // step: while there is one, every body is stepped, as listed.
+        bool SkipsResting() const { return m_skipResting && m_extraNodes == 0; }
+        size_t RestingCount() const { return m_rest.RestingCount(); }
+
+        // Calls f(body) for every body this step works on, in no set order: the awake ones, or
+        // every node of the body list while resting bodies are not passed over.
+        template <class F>
+        void ForEachSteppedBody(F&& f)
+        {
+            if (SkipsResting())
+                for (Body* body : m_rest.Awake())
+                    f(body);
+            else
+                for (Body* body : *m_bodies)
+                    f(body);
+        }
 
     private:
         void ApplyForces(float dt);
@@ -108,13 +135,17 @@ namespace Physics
         void PostCollisionEvents(const CollisionRecord& record);
         void PostPlayerTriggerEvents(const CollisionRecord& record);
         void WriteBack();
-        void RemovePrimitives(const Body* body);
+        void RemovePrimitives(Body* body, bool listedOnce);
 
         std::list<Body*>* m_bodies = nullptr;
         PairTable m_pairs;
         BroadPhase m_broadPhase;
         PairSearch m_pairSearch = PairSearch::Grid;
         std::vector<uint32_t> m_candidates; // one query's environment indices, kept to save allocations
+        std::vector<uint32_t> m_steppedShapes; // this step's level shapes of awake bodies, by index
+        RestingBodies m_rest;
+        bool m_skipResting = true;
+        uint32_t m_extraNodes = 0; // body-list nodes beyond the first of each body
         PlayerFriction* m_friction = nullptr;
         PlayerContactState* m_playerState = nullptr;
         float m_gravityY = -150.0f;
@@ -125,8 +156,8 @@ namespace Physics
         std::vector<CollisionRecord> m_playerTriggerRecords;
         std::vector<Primitive*> m_actors;
         std::vector<Primitive*> m_playerTriggers;
-        std::vector<Primitive*> m_triggers;
-        std::vector<Primitive*> m_environment;
+        ShapeList m_triggers;
+        ShapeList m_environment;
         ContactResolver m_resolver;
         CollisionData m_collisions;
         // Without a factory to hand it to, the container stays here so the body list stays valid.

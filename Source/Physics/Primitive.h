@@ -103,6 +103,7 @@ namespace Physics
         uint32_t m_pairIndex = 0;
         uint32_t m_triggerIndex = 0;
         float m_extentsRead[3] = {0, 0, 0}; // a sphere's radius in [0]; a box's sizes as read
+        uint32_t m_listIndex = ~uint32_t(0); // its place in the system's role list; the list checks it
 
     protected:
         explicit Primitive(int32_t kind);

@@ -1,36 +1,18 @@
 // The broad phase against the plain loop over every pair: the same shapes, in the same order.
 
-#include "PhysicsWorld.h"
+#include "RandomLevel.h"
 
 #include "Physics/BroadPhase.h"
 #include "Physics/CollideShapes.h"
-#include "Physics/CompoundShapes.h"
-
-#include "Platform/Random.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <sstream>
-#include <unordered_map>
 
 using namespace PhysicsTest;
 
 namespace
 {
-    float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Platform::Rand()) / Platform::kRandMax; }
-    int Pick(int n) { return Platform::Rand() % n; }
-
-    uint32_t Bits(float f)
-    {
-        uint32_t u;
-        std::memcpy(&u, &f, sizeof u);
-        return u;
-    }
-
-    void Put(std::ostringstream& out, const D3DXVECTOR3& v) { out << std::hex << Bits(v.x) << ',' << Bits(v.y) << ',' << Bits(v.z) << ' '; }
-
     // Every level shape's bounds given directly; only m_geometry is read by the broad phase.
     struct Bounds
     {
@@ -119,154 +101,17 @@ TEST(BroadPhase, FindsExactlyThePairsWhoseGrownBoundsMeet)
 
 // ---- Whole steps: the grid against the plain loop, bit for bit ----------------------------------
 
-class PairSearchEquivalence : public World
-{
-protected:
-    // A level of every kind of shape, some far, huge or moving, with the player, enemies and
-    // triggers; made from the shared random sequence, so the same seed makes the same level.
-    void Build(uint32_t seed)
-    {
-        Platform::SeedRand(seed);
-        log.Listen();
-        LevelBox("Floor", {0, -10, 0}, {700, 10, 700});
-        Thing& plane = Add("Plane", {0, -200, 0}, 0.0f);
-        Attach(plane, Shape<Physics::Plane>({100000, 0, 100000}, Physics::EnvironmentRole, true));
-        Register(plane);
-        static const char* const pieces[] = {"Road4", "Corner", "Gate", "MiddlePipe", "SidePipe"};
-        for (int i = 0; i < 260; ++i)
-        {
-            const D3DXVECTOR3 at(Uniform(-650, 650), Uniform(5, 60), Uniform(-650, 650));
-            const D3DXVECTOR3 size(Uniform(2, 60), Uniform(2, 30), Uniform(2, 60));
-            const int kind = Pick(10);
-            Thing& t = Add("Level" + std::to_string(i), at, 0.0f);
-            if (kind == 0)
-                Physics::BuildCompound(*t.body, *Physics::FindCompoundShape(pieces[Pick(5)]));
-            else if (kind == 1)
-                Attach(t, Shape<Physics::Wedge>(size, Physics::EnvironmentRole, true));
-            else if (kind == 2)
-                Attach(t, Shape<Physics::Sphere>(size, Physics::EnvironmentRole, false));
-            else if (kind <= 4)
-                Attach(t, Shape<Physics::Box>(size, Physics::EnvironmentRole, true));
-            else
-                Attach(t, Shape<Physics::AABox>(size, Physics::EnvironmentRole, true));
-            if (kind <= 4)
-            {
-                t.body->m_rotations[0] = {{0, 1, 0}, Uniform(-3, 3)};
-                t.body->m_rotations[1] = {{1, 0, 0}, Uniform(-0.5f, 0.5f)};
-                t.body->SetOrientation();
-            }
-            // A few level shapes move, as cars and platforms do; some turn as well.
-            if (Pick(12) == 0)
-            {
-                t.object->m_velocity = D3DXVECTOR3(Uniform(-300, 300), 0, Uniform(-300, 300));
-                if (Pick(2) == 0)
-                    t.object->m_spin = D3DXVECTOR3(0, Uniform(-2, 2), 0);
-            }
-            Register(t);
-        }
-        LevelBox("FarAway", {3.0e6f, 0, 0}, {10, 10, 10});
-        LevelBox("Long", {0, 30, 0}, {5000, 5, 8});
-        Player("Player", {0, 30, 0}, {5, 10, 5}, {6, 11, 6});
-        for (int i = 0; i < 10; ++i)
-            ActorBox("Enemy" + std::to_string(i), {Uniform(-600, 600), Uniform(20, 80), Uniform(-600, 600)}, {Uniform(3, 12), 8, Uniform(3, 12)}, 50.0f);
-        for (int i = 0; i < 6; ++i)
-            TriggerSphere("Trigger" + std::to_string(i), {Uniform(-600, 600), 20, Uniform(-600, 600)}, Uniform(10, 60));
-        LevelState(2);
-    }
-
-    // Steers the actors now and then, adds and removes level shapes and restarts once.
-    void Play(int step)
-    {
-        if (step % 25 == 0)
-        {
-            for (auto& t : things)
-            {
-                if (t->body->m_kinematic)
-                    continue;
-                // Up to 15 units a step for the player, so it crosses cells and meets shapes at speed.
-                const float speed = t->body->m_isPlayer ? 900.0f : 250.0f;
-                t->object->m_velocity.x = Uniform(-speed, speed);
-                t->object->m_velocity.z = Uniform(-speed, speed);
-            }
-        }
-        if (step == 90)
-            LevelBox("Late", things[5]->object->m_position, {30, 30, 30}); // no pair-table entry: never tested
-        if (step == 140)
-            system->RemoveComponent(things[7]->body);
-        if (step == 200)
-            LevelState(3);
-    }
-
-    // Everything a step leaves behind that the rest of the game can see, as exact bits.
-    std::string Snapshot()
-    {
-        std::ostringstream out;
-        std::unordered_map<const Physics::Body*, size_t> index;
-        for (size_t i = 0; i < things.size(); ++i)
-            index[things[i]->body] = i;
-        const Physics::CollisionData& c = system->Collisions();
-        out << "contacts " << c.contactCount << ": ";
-        for (uint32_t i = 0; i < std::min(c.contactCount, Physics::CollisionData::MaxContacts); ++i)
-        {
-            out << std::dec << index[c.contacts[i].first] << '/' << index[c.contacts[i].second] << ' ';
-            Put(out, c.contacts[i].normal);
-            out << std::hex << Bits(c.contacts[i].penetration) << "; ";
-        }
-        out << "\nevents: ";
-        for (const EventLog::Seen& e : log.Take())
-        {
-            out << e.type << ' ' << std::hex << e.id << ' ' << e.otherId << ' ' << e.began << ' ';
-            Put(out, e.vector);
-        }
-        out << "\nbodies: ";
-        for (const auto& t : things)
-        {
-            Put(out, t->body->m_position);
-            Put(out, t->body->m_velocity);
-            out << t->body->m_contact << ' ';
-        }
-        out << "\npairs: ";
-        auto rows = system->Actors();
-        rows.insert(rows.end(), system->PlayerTriggers().begin(), system->PlayerTriggers().end());
-        for (const Physics::Primitive* a : rows)
-            for (const Physics::Primitive* b : system->Environment())
-                if (system->Pairs().Has(a->m_pairIndex, b->m_pairIndex))
-                    Put(out, system->Pairs().Value(a->m_pairIndex, b->m_pairIndex));
-        return out.str();
-    }
-
-    std::vector<std::string> Run(uint32_t seed, Physics::PairSearch search, int steps)
-    {
-        Build(seed);
-        system->SetPairSearch(search);
-        std::vector<std::string> trace;
-        for (int s = 0; s < steps; ++s)
-        {
-            Play(s);
-            system->Step(Physics::System::StepSeconds);
-            trace.push_back(Snapshot());
-        }
-        return trace;
-    }
-
-    void Restart()
-    {
-        TearDown();
-        SetUp();
-    }
-
-    EventLog log;
-};
+using PairSearchEquivalence = RandomLevel;
 
 TEST_F(PairSearchEquivalence, TheGridStepsRandomLevelsAsEveryPairDoes)
 {
     constexpr int Steps = 300;
     for (const uint32_t seed : {1u, 20270104u})
     {
-        const std::vector<std::string> reference = Run(seed, Physics::PairSearch::AllPairs, Steps);
-        Restart();
-        const std::vector<std::string> grid = Run(seed, Physics::PairSearch::Grid, Steps);
-        Restart();
+        const std::vector<std::string> reference = Run(seed, {Physics::PairSearch::AllPairs, true}, Steps);
+        Again();
+        const std::vector<std::string> grid = Run(seed, {Physics::PairSearch::Grid, true}, Steps);
+        Again();
         ASSERT_EQ(grid.size(), reference.size());
         for (int s = 0; s < Steps; ++s)
             ASSERT_EQ(grid[s], reference[s]) << "seed " << seed << ", step " << s;
