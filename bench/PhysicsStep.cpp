@@ -10,6 +10,8 @@
 //                 1,000 shows the bodies' own share, which does not grow with the level
 //   Prototype     the game's own level loaded through the real engine object (needs an X
 //                 server); only the physics step is timed
+//   LevelClear/N  the Crowd level cleared as the factory clears one: every body unregistered in
+//                 object-id order, then every body deleted; timed once per repetition
 // Every case also reports the pair table's bytes.
 
 #include "Physics/Body.h"
@@ -29,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -62,11 +65,7 @@ namespace
 
         ~BenchScene()
         {
-            for (auto& [object, body] : m_things)
-            {
-                object->m_components.clear();
-                delete body;
-            }
+            Clear();
             m_things.clear();
             delete m_system;
             Engine::g_physics = nullptr;
@@ -152,6 +151,26 @@ namespace
         }
 
         void Step() { m_system->Step(Physics::System::StepSeconds); }
+
+        // Every body unregistered in object-id order (the factory's object map), then deleted.
+        void Clear()
+        {
+            std::vector<Physics::Body*> bodies;
+            for (auto& [object, body] : m_things)
+                if (body)
+                    bodies.push_back(body);
+            std::sort(bodies.begin(), bodies.end(), [](const Physics::Body* a, const Physics::Body* b) {
+                return a->GetOwner()->GetId() < b->GetOwner()->GetId();
+            });
+            for (Physics::Body* body : bodies)
+                m_system->RemoveComponent(body);
+            for (auto& [object, body] : m_things)
+            {
+                object->m_components.clear();
+                delete body;
+                body = nullptr;
+            }
+        }
         const Physics::System& System() const { return *m_system; }
 
         Physics::Body* m_player = nullptr;
@@ -241,13 +260,12 @@ namespace
         });
     }
 
-    void Crowd(benchmark::State& state)
+    // The Crowd level: n level shapes with the player and 100 enemies in the lanes between them.
+    void BuildCrowd(BenchScene& scene, int n)
     {
-        const int n = static_cast<int>(state.range(0));
         constexpr float Spacing = 60.0f;
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n - 1))));
         const float corner = -0.5f * Spacing * static_cast<float>(side);
-        BenchScene scene;
         scene.LevelBox({0, 0, 0}, {-corner + 100.0f, 10, -corner + 100.0f});
         for (int i = 0; i < n - 1; ++i)
         {
@@ -262,6 +280,12 @@ namespace
         for (int k = 0; k < 100; ++k)
             scene.Enemy({corner + static_cast<float>((k * 37) % side) * Spacing, 18.5f, lane(k * 7)});
         scene.Player({0, 21, lane(rows / 2)});
+    }
+
+    void Crowd(benchmark::State& state)
+    {
+        BenchScene scene;
+        BuildCrowd(scene, static_cast<int>(state.range(0)));
         scene.Loaded(30);
         int frame = 0;
         Run(state, scene, [&] {
@@ -270,6 +294,23 @@ namespace
                 scene.m_enemies[k]->GetOwner()->m_velocity.x = ((frame + static_cast<int>(k) * 13) / 240) % 2 ? -120.0f : 120.0f;
             scene.m_player->GetOwner()->m_velocity.x = (frame / 120) % 2 ? -300.0f : 300.0f;
         });
+    }
+
+    void LevelClear(benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            {
+                BenchScene scene;
+                BuildCrowd(scene, static_cast<int>(state.range(0)));
+                scene.Loaded(2);
+                state.ResumeTiming();
+                scene.Clear();
+                state.PauseTiming();
+            }
+            state.ResumeTiming();
+        }
     }
 
     void Prototype(benchmark::State& state)
@@ -304,4 +345,5 @@ namespace
 BENCHMARK(LevelBoxes)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Demo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Crowd)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LevelClear)->Arg(10000)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Prototype)->Unit(benchmark::kMicrosecond);
