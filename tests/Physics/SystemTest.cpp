@@ -306,6 +306,70 @@ TEST_F(Registration, RemovingABodyTakesItsShapesAndRecordsAlong)
     EXPECT_EQ(system->Bodies().size(), 1u);
 }
 
+TEST_F(Registration, LeavingBodiesKeepTheOthersInTheirOrder)
+{
+    // Level shapes and triggers, leaving from the middle by every way out, some while resting.
+    std::vector<Thing*> level, triggers;
+    for (int i = 0; i < 6; ++i)
+    {
+        level.push_back(&LevelBox("Box" + std::to_string(i), {i * 100.0f, 0, 0}, {5, 5, 5}));
+        triggers.push_back(&TriggerSphere("Goal" + std::to_string(i), {i * 100.0f, 50, 0}, 3.0f));
+    }
+    Steps(4); // the fast normalise of the objects' axes settles in two steps; triggers never rest
+    EXPECT_EQ(system->RestingCount(), 6u);
+    auto shapesOf = [](const std::vector<Thing*>& things) {
+        std::vector<const Physics::Primitive*> out;
+        for (const Thing* t : things)
+            if (t->body)
+                out.push_back(t->body->m_primitives[0]);
+        return out;
+    };
+    auto destroy = [](Thing& t) {
+        t.object->m_components.clear();
+        delete t.body;
+        t.body = nullptr;
+    };
+
+    system->RemoveComponent(level[1]->body);
+    destroy(*level[4]);
+    system->RemoveComponent(triggers[0]->body);
+    destroy(*triggers[0]);
+    destroy(*triggers[3]);
+    level.erase(level.begin() + 1);
+    triggers.erase(triggers.begin());
+    level.push_back(&LevelBox("Late", {0, 0, 0}, {5, 5, 5}));
+    const auto expected = shapesOf(level); // Box4's Thing stays, empty
+    std::vector<const Physics::Primitive*> environment(system->Environment().begin(), system->Environment().end());
+    EXPECT_EQ(environment, expected);
+    std::vector<const Physics::Primitive*> listedTriggers(system->Triggers().begin(), system->Triggers().end());
+    EXPECT_EQ(listedTriggers, shapesOf(triggers));
+    for (size_t i = 0; i < system->Environment().size(); ++i)
+        EXPECT_EQ(system->Environment()[i]->m_listIndex, i);
+
+    // The body list in registration order: boxes and triggers in turns, then the late box.
+    std::vector<const Physics::Body*> bodies(system->Bodies().begin(), system->Bodies().end());
+    std::vector<const Physics::Body*> registered;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        for (const Thing* t : {things[2 * i].get(), things[2 * i + 1].get()})
+            if (t->body && t != things[2].get())
+                registered.push_back(t->body);
+    }
+    registered.push_back(level.back()->body);
+    EXPECT_EQ(bodies, registered);
+
+    // Listed twice: one removal takes one node and every shape of the body.
+    Thing& twice = *level[0];
+    Register(twice);
+    EXPECT_EQ(system->Bodies().size(), registered.size() + 1);
+    EXPECT_EQ(system->Environment().size(), expected.size() + 1);
+    system->RemoveComponent(twice.body);
+    EXPECT_EQ(system->Bodies().size(), registered.size());
+    EXPECT_EQ(system->Environment().size(), expected.size() - 1);
+    Steps(4); // every body is listed once again: the level bodies rest again
+    EXPECT_EQ(system->RestingCount(), expected.size());
+}
+
 TEST_F(Registration, ADestroyedPlayerBodyClearsOnlyItsOwnContactState)
 {
     Thing& first = Player("First", {0, 0, 0}, {1, 1, 1}, {2, 2, 2});
