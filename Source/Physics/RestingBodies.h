@@ -17,6 +17,10 @@
 //     at once, within the step, so the resolver and the write-back include it.
 // Only kinematic bodies with level shapes (or none) rest: actors, the player and triggers are
 // always stepped. A body is woken again whenever anything is in doubt, which costs only time.
+// One thing the start-of-step comparison cannot stand in for: the step's own event listeners run
+// before the write-back, which overwrites any position, velocity or matrix they gave an object;
+// a resting body's object keeps it instead. Game logic's listeners only note contacts, and the
+// factory carries out what they ask for in its own update, between steps.
 //
 // Listed bodies are either awake or resting, each in an unordered list: a body's step touches
 // only that body and its object, so the order the awake ones are worked through changes nothing.
