@@ -173,13 +173,22 @@ namespace Platform
                 error = "cannot open the file";
                 return false;
             }
-            // One byte more than the file claims, so that a file of that size ends in one read.
+            // A regular file is read to the size it has when opened, without a read that finds
+            // its end; one byte more is room to notice a file over the limit. Anything else is
+            // read to its end.
             struct stat st{};
             const bool sized = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-            bytes.resize(std::min(limit, sized ? std::size_t(st.st_size) : std::size_t(4096)) + 1);
+            const std::size_t claimed = sized ? std::size_t(st.st_size) : 0;
+            bytes.resize(std::min(limit, sized ? claimed : std::size_t(4096)) + 1);
             std::size_t got = 0;
             for (;;)
             {
+                if (sized && got == claimed && got <= limit)
+                {
+                    ::close(fd);
+                    bytes.resize(got);
+                    return true;
+                }
                 if (got == bytes.size())
                 {
                     if (got > limit)

@@ -32,8 +32,7 @@ namespace Platform
     // The whole file at a game path, opened as OpenFile reads and read with plain system calls
     // (a level load reads a few hundred small files, and a stream costs several times the read).
     // False, with bytes empty and a reason in error, when it cannot be opened or read (a folder
-    // cannot) or holds more than limit bytes; what the file system claims about its size only
-    // sizes the first read.
+    // cannot) or holds more than limit bytes. A regular file is read as long as it was when opened.
     bool ReadWholeFile(const std::string& gamePath, std::vector<std::uint8_t>& bytes, std::size_t limit, std::string& error);
     bool ReadWholeFile(const std::string& gamePath, std::string& bytes, std::size_t limit, std::string& error);
 
