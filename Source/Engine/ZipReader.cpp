@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <span>
 #include <thread>
@@ -78,23 +77,26 @@ namespace
             return {&Open, &Read, &Write, &Tell, &Seek, &Close, &Error, &memory};
         }
     };
-
-    bool ReadWhole(const std::string& path, uint64_t bytes, std::vector<unsigned char>& out)
-    {
-        std::ifstream in(path, std::ios::binary);
-        out.resize(size_t(bytes));
-        return in && in.read(reinterpret_cast<char*>(out.data()), std::streamsize(bytes)) && uint64_t(in.gcount()) == bytes;
-    }
 }
 
 struct ZipReader::Ahead
 {
+    // A slot the reading thread reaches before the read-ahead does is read there; one the
+    // read-ahead has begun is waited for (an entry inflates in microseconds).
+    enum State : int
+    {
+        Waiting,   // untouched
+        Inflating, // the read-ahead's
+        Ready,     // data and size filled (data null when it could not be read)
+        Passed,    // the reading thread's: the read-ahead leaves it alone
+    };
+
     struct Slot
     {
-        const Entry* entry = nullptr; // null for a name the archive lacks
+        const Entry* entry = nullptr;  // null for a name the archive lacks
         unsigned char* data = nullptr; // null once taken, or when the thread could not read it
         uint64_t size = 0;
-        std::atomic<bool> ready{false};
+        std::atomic<int> state{Waiting};
     };
 
     explicit Ahead(size_t count) : slots(count) {}
@@ -113,16 +115,18 @@ bool ZipReader::Open(const std::string& path)
 {
     Close();
     m_path = Platform::ResolvePath(path);
-    std::error_code unknown;
-    const auto bytes = std::filesystem::file_size(m_path, unknown);
-    m_archiveBytes = unknown ? 0 : uint64_t(bytes);
-    if (!unknown && m_archiveBytes <= MaxInMemoryBytes && ReadWhole(m_path, m_archiveBytes, m_memory.bytes))
+    std::string unread;
+    if (Platform::ReadWholeFile(m_path, m_memory.bytes, MaxInMemoryBytes, unread))
     {
+        m_archiveBytes = m_memory.bytes.size();
         zlib_filefunc64_def functions = MemoryFunctions<Memory>::Over(m_memory);
         m_archive = unzOpen2_64(m_path.c_str(), &functions);
     }
     else
     {
+        std::error_code unknown;
+        const auto bytes = std::filesystem::file_size(m_path, unknown);
+        m_archiveBytes = unknown ? 0 : uint64_t(bytes);
         m_memory = Memory{};
         m_archive = unzOpen64(m_path.c_str());
     }
@@ -283,12 +287,15 @@ void ZipReader::ReadAhead(const std::vector<std::string>& names)
         {
             if (ahead.stopping.load(std::memory_order_relaxed))
                 break;
+            int state = Ahead::Waiting;
+            if (!slot.state.compare_exchange_strong(state, Ahead::Inflating))
+                continue;
             // A refusal is left to the reading thread, which reports it where a plain read would.
             std::string refusal;
             if (archive && slot.entry)
                 slot.data = Inflate(archive, *slot.entry, slot.size, refusal);
-            slot.ready.store(true, std::memory_order_release);
-            slot.ready.notify_one();
+            slot.state.store(Ahead::Ready, std::memory_order_release);
+            slot.state.notify_one();
         }
         if (archive)
             unzClose(archive);
@@ -306,7 +313,14 @@ unsigned char* ZipReader::TakeAhead(const Entry& entry, uint64_t& size)
         if (slot.entry != &entry)
             continue;
         m_ahead->next = i + 1;
-        slot.ready.wait(false, std::memory_order_acquire);
+        int state = Ahead::Waiting;
+        if (slot.state.compare_exchange_strong(state, Ahead::Passed))
+            return nullptr;
+        while (state == Ahead::Inflating)
+        {
+            slot.state.wait(Ahead::Inflating, std::memory_order_acquire);
+            state = slot.state.load(std::memory_order_acquire);
+        }
         size = slot.size;
         return std::exchange(slot.data, nullptr);
     }

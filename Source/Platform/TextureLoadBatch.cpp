@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -25,10 +24,12 @@ namespace Platform
         bool decoded = false;
         std::atomic<bool> done{false};
 
+        // Every buffer of a job is freed by the batch's Finish, on the loading thread, when no
+        // decoder is allocating: freeing memory that another thread's allocations come from
+        // takes that allocator's lock, and the loading thread waited on it.
         void Decode()
         {
             decoded = DecodeImage(bytes.data(), bytes.size(), image, error);
-            bytes = {};
             if (decoded)
                 chain = GL::MipChainBelow(image.rgba.data(), image.width, image.height, texture->GetLevelCount());
         }
@@ -41,8 +42,9 @@ namespace Platform
         // The decoders every batch shares. They are started as a load first needs them and kept
         // for the life of the program: starting and joining threads for every load cost the main
         // thread more than the decoding they took from it. A decoder that finishes a picture
-        // waits a little before it sleeps, because a load asks for its next picture within tens
-        // of microseconds and waking a sleeper costs the asking thread a system call.
+        // watches the queue for a while before it sleeps, because a load asks for its next picture
+        // within tens of microseconds and waking a sleeper costs the asking thread a system call;
+        // the loading thread never waits on a lock a decoder holds for longer than a queue step.
         class DecodePool
         {
         public:
@@ -54,39 +56,35 @@ namespace Platform
 
             ~DecodePool()
             {
-                {
-                    std::lock_guard<std::mutex> hold(m_lock);
-                    m_stopping = true;
-                }
-                m_work.notify_all();
+                m_stopping.store(true);
+                m_signal.fetch_add(1);
+                m_signal.notify_all();
                 for (std::thread& worker : m_workers)
                     worker.join();
             }
 
             void Push(TextureLoadBatch::Job* job)
             {
-                bool wake = false;
                 {
                     std::lock_guard<std::mutex> hold(m_lock);
                     m_queue.push_back(job);
-                    m_pending.store(m_queue.size(), std::memory_order_release);
-                    const bool watched = m_spinning.load(std::memory_order_acquire) > 0;
-                    wake = !watched && m_sleeping > 0;
-                    if (!watched && !wake && m_workers.size() < Limit())
-                        m_workers.emplace_back([this] { Run(); });
                 }
-                if (wake)
-                    m_work.notify_one();
+                // Counted once queued, so that whoever claims it finds it.
+                m_pending.fetch_add(1);
+                if (m_watching.load() > 0)
+                    return;
+                if (m_sleeping.load() > 0)
+                {
+                    Wake();
+                    return;
+                }
+                std::lock_guard<std::mutex> hold(m_lock);
+                if (m_workers.size() < Limit())
+                    m_workers.emplace_back([this] { Run(); });
             }
 
             // A queued job, taken so the calling thread decodes it; null when none is queued.
-            TextureLoadBatch::Job* TakeQueued()
-            {
-                if (m_pending.load(std::memory_order_acquire) == 0)
-                    return nullptr;
-                std::lock_guard<std::mutex> hold(m_lock);
-                return PopLocked();
-            }
+            TextureLoadBatch::Job* TakeQueued() { return Claim() ? Pop() : nullptr; }
 
         private:
             // The main thread keeps building the level meanwhile; a few decoders keep up with it.
@@ -99,44 +97,65 @@ namespace Platform
                 return count;
             }
 
-            TextureLoadBatch::Job* PopLocked()
+            void Wake()
             {
-                if (m_queue.empty())
-                    return nullptr;
+                m_signal.fetch_add(1);
+                m_signal.notify_one();
+            }
+
+            // One queued job is this thread's to pop; decoders watching do not all go for the lock.
+            bool Claim()
+            {
+                std::size_t pending = m_pending.load();
+                while (pending > 0)
+                    if (m_pending.compare_exchange_weak(pending, pending - 1))
+                        return true;
+                return false;
+            }
+
+            TextureLoadBatch::Job* Pop()
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
                 TextureLoadBatch::Job* job = m_queue.front();
                 m_queue.pop_front();
-                m_pending.store(m_queue.size(), std::memory_order_release);
                 return job;
             }
 
-            // Waits for work, watching the queue for a while before sleeping; null when stopping.
+            // Waits for a job, watching before sleeping; null when stopping. A decoder counts
+            // itself asleep before it stops watching and looks at the queue once more after, and
+            // a push counts its job before it looks for watchers and sleepers, so between them
+            // one of the two always sees the other.
             TextureLoadBatch::Job* Take()
             {
                 constexpr auto kWatch = std::chrono::microseconds(200);
-                m_spinning.fetch_add(1, std::memory_order_acq_rel);
-                const auto until = std::chrono::steady_clock::now() + kWatch;
-                for (unsigned turn = 0;; ++turn)
+                m_watching.fetch_add(1);
+                for (;;)
                 {
-                    if (m_pending.load(std::memory_order_acquire) > 0)
+                    const auto until = std::chrono::steady_clock::now() + kWatch;
+                    for (unsigned turn = 1;; ++turn)
                     {
-                        std::lock_guard<std::mutex> hold(m_lock);
-                        if (TextureLoadBatch::Job* job = PopLocked())
+                        if (m_stopping.load())
                         {
-                            m_spinning.fetch_sub(1, std::memory_order_acq_rel);
-                            return job;
+                            m_watching.fetch_sub(1);
+                            return nullptr;
                         }
+                        if (Claim())
+                        {
+                            m_watching.fetch_sub(1);
+                            return Pop();
+                        }
+                        if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until)
+                            break;
+                        std::this_thread::yield();
                     }
-                    if (turn % 64 == 63 && std::chrono::steady_clock::now() >= until)
-                        break;
-                    std::this_thread::yield();
+                    const unsigned seen = m_signal.load();
+                    m_sleeping.fetch_add(1);
+                    m_watching.fetch_sub(1);
+                    if (!m_stopping.load() && m_pending.load() == 0)
+                        m_signal.wait(seen);
+                    m_watching.fetch_add(1);
+                    m_sleeping.fetch_sub(1);
                 }
-                std::unique_lock<std::mutex> hold(m_lock);
-                // Under the lock, so a push either sees this decoder watching or sees it asleep.
-                m_spinning.fetch_sub(1, std::memory_order_acq_rel);
-                ++m_sleeping;
-                m_work.wait(hold, [this] { return m_stopping || !m_queue.empty(); });
-                --m_sleeping;
-                return m_stopping ? nullptr : PopLocked();
             }
 
             void Run()
@@ -145,22 +164,22 @@ namespace Platform
                 {
                     // More waiting and nobody watching: the next sleeper is woken from here,
                     // not by the thread that asked.
-                    if (m_pending.load(std::memory_order_acquire) > 0 && m_spinning.load(std::memory_order_acquire) == 0)
-                        m_work.notify_one();
+                    if (m_pending.load() > 0 && m_watching.load() == 0 && m_sleeping.load() > 0)
+                        Wake();
                     job->Decode();
                     job->done.store(true, std::memory_order_release);
                     job->done.notify_all();
                 }
             }
 
-            std::mutex m_lock;
-            std::condition_variable m_work;
+            std::mutex m_lock; // the queue's; held for a push or a pop only
             std::deque<TextureLoadBatch::Job*> m_queue;
-            std::atomic<std::size_t> m_pending{0}; // the queue's length, read without the lock
-            std::atomic<unsigned> m_spinning{0};    // decoders watching the queue
-            unsigned m_sleeping = 0;                // decoders asleep on m_work
-            bool m_stopping = false;
-            std::vector<std::thread> m_workers;
+            std::atomic<std::size_t> m_pending{0}; // queued jobs nobody has claimed
+            std::atomic<unsigned> m_watching{0};    // decoders looking for a job
+            std::atomic<unsigned> m_sleeping{0};    // decoders asleep on m_signal
+            std::atomic<unsigned> m_signal{0};      // moved on to wake sleepers
+            std::atomic<bool> m_stopping{false};
+            std::vector<std::thread> m_workers;     // under m_lock
         };
     }
 
@@ -234,9 +253,6 @@ namespace Platform
                 texture.UploadRgba(clear.data());
             }
             texture.Release();
-            // The pixels are not needed once GL has its copy.
-            job.image = {};
-            job.chain = {};
         }
     }
 }
