@@ -125,8 +125,9 @@ TEST(ResolveVelocities, AnImmovablePairDoesNotStallTheOthers)
     EXPECT_EQ(b.wall->body->m_position.x, 10.0f);
 }
 
-// The velocity pass evaluates again only the contacts of bodies an impulse changed; a full
-// evaluation of every contact before every impulse must give the same bits.
+// The velocity pass evaluates again only the contacts of bodies an impulse changed, and finds the
+// closing contact by a tournament; a full evaluation of every contact before every impulse and a
+// scan in array order must give the same bits.
 TEST(ResolveVelocities, MatchesEvaluatingEveryContactBeforeEveryImpulse)
 {
     Platform::SeedRand(5);
@@ -144,6 +145,12 @@ TEST(ResolveVelocities, MatchesEvaluatingEveryContactBeforeEveryImpulse)
         std::vector<Physics::Contact> contacts;
         for (int k = 0; k < 3 + scene; ++k)
         {
+            if (k % 6 == 5)
+            {
+                // The same contact again: its separating velocity ties with the earlier one's.
+                contacts.push_back(contacts[Platform::Rand() % contacts.size()]);
+                continue;
+            }
             Physics::Contact c;
             c.first = bodies[Platform::Rand() % 8]->body;
             c.second = bodies[Platform::Rand() % 8]->body;
