@@ -6,7 +6,9 @@
 //                   light accumulation gets each pixel's ambient light and glow, as
 //                   "DeferredAmbient" would add them in a full-screen pass
 //   back buffer  <- skybox, where no geometry was drawn (the depth test keeps it there)
-//   light accumulation <- one "DeferredPoint" volume per light whose volume shows (LightCull.h)
+//   light accumulation <- one "DeferredPoint" volume per light whose volume shows (LightCull.h); its
+//                   faces towards the camera ("DeferredPointFront") when the whole volume lies
+//                   beyond the near plane, else its inner faces
 //   back buffer  <- the bloom chain's combine (Bloom.cpp), or "PostProcess" without bloom, blended
 //                   over the skybox by its alpha
 //   then, after EndScene: editor overlay, particles, user interface; Present.
@@ -175,7 +177,7 @@ void GraphicsEngine::Update(float dt)
         PassDone("geometry");
         DrawSkyBehindGeometry(*camera);
         PassDone("skybox");
-        LightPass(viewProjection);
+        LightPass(view, viewProjection, nearDistance, farDistance);
         PassDone("lights");
         if (m_bloomEnabled)
         {
@@ -429,7 +431,8 @@ void GraphicsEngine::DrawSkyBehindGeometry(const Camera& camera)
     device->SetViewport(&viewport);
 }
 
-void GraphicsEngine::LightPass(const D3DXMATRIX& viewProjection)
+void GraphicsEngine::LightPass(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, float nearDistance,
+                               float farDistance)
 {
     IDirect3DDevice9* device = m_device;
     ID3DXEffect* fx = GetEffect();
@@ -447,7 +450,6 @@ void GraphicsEngine::LightPass(const D3DXMATRIX& viewProjection)
     fx->SetTexture("tDepth", m_textures[DepthTarget]);
     fx->SetTexture("tGlow", m_textures[GlowTarget]);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     for (const Light& light : m_frameLights->Lights())
     {
         if (!LightVolumeShows(light, viewProjection, m_windowHeight))
@@ -460,7 +462,14 @@ void GraphicsEngine::LightPass(const D3DXMATRIX& viewProjection)
         fx->SetVector("vLightPos", &position);
         fx->SetVector("vColor", &colour);
         fx->SetMatrix("mWorld", &world);
-        fx->SetTechnique("DeferredPoint");
+        // Either side bounds the shaded pixels by depth: the faces towards the camera shade only
+        // the scene behind them, the inner faces only the scene in front of them. Seen from
+        // outside, the near side is the one that skips the most (the street short of a lamp is
+        // most of its volume's outline); from inside, or with the volume cut by the near plane,
+        // only the inner faces are whole.
+        const bool front = LightVolumeWithinDepthRange(light, view, nearDistance, farDistance);
+        device->SetRenderState(D3DRS_CULLMODE, front ? D3DCULL_CW : D3DCULL_CCW);
+        fx->SetTechnique(front ? "DeferredPointFront" : "DeferredPoint");
         // A light without a volume (the sphere could not be made) has nothing to draw.
         DrawPass(fx, [&] {
             if (light.volume)

@@ -183,7 +183,7 @@ private:
     void DrawRibbons(Model& model, const Engine::Object& object, ModelData& record, const D3DXMATRIX& view,
                      const D3DXMATRIX& projection);
     void DrawSkyBehindGeometry(const Camera& camera);
-    void LightPass(const D3DXMATRIX& viewProjection);
+    void LightPass(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, float nearDistance, float farDistance);
     D3DXMATRIX WorldMatrix(Model& model, const Engine::Object& object) const;
     void ReleaseTargets();
     void BloomSetup(Target destination);

@@ -49,3 +49,12 @@ bool LightVolumeShows(const Light& light, const D3DXMATRIX& m, float viewportHei
     const float yScale = std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1] + m.m[2][1] * m.m[2][1]);
     return 2.0f * radius * yScale / nearest * 0.5f * viewportHeight >= kSmallestPixels;
 }
+
+bool LightVolumeWithinDepthRange(const Light& light, const D3DXMATRIX& view, float nearDistance, float farDistance)
+{
+    const float radius = 2.0f * static_cast<float>(light.radius) * kReach;
+    const D3DXVECTOR3& p = light.position;
+    // The view looks down its -z: the centre's distance along the view direction.
+    const float depth = -(p.x * view.m[0][2] + p.y * view.m[1][2] + p.z * view.m[2][2] + view.m[3][2]);
+    return depth - radius > nearDistance && depth + radius < farDistance;
+}

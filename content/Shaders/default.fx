@@ -6,12 +6,12 @@
 // light and glow, into the light-accumulation target (A16B16G16R16F). "DeferredAmbient" adds the
 // same from the colour, depth and glow targets in a full-screen pass, for a frame that binds the
 // glow target there instead; the renderer's frame does not, which saves that pass. The light
-// pass adds one "DeferredPoint" per light volume. The bloom chain reads its sources from device texture stages and
-// writes alpha 1. Every pass that draws over a freshly cleared target (the ambient pass, the bloom
-// chain) turns blending off: the same picture as blending onto black, without reading the target
-// back. The chain's last pass, "FinalPass", is also the post-process: like "PostProcess" (which
-// draws the frame without bloom) it is blended over the skybox by its alpha, 1 where geometry was
-// drawn, the glow's brightness elsewhere.
+// pass adds one "DeferredPoint" (or "DeferredPointFront") per light volume. The bloom chain reads
+// its sources from device texture stages and writes alpha 1. Every pass that draws over a freshly
+// cleared target (the ambient pass, the bloom chain) turns blending off: the same picture as
+// blending onto black, without reading the target back. The chain's last pass, "FinalPass", is
+// also the post-process: like "PostProcess" (which draws the frame without bloom) it is blended
+// over the skybox by its alpha, 1 where geometry was drawn, the glow's brightness elsewhere.
 //
 // Matrices are the renderer's D3DX matrices (row vectors: v * M). Full-screen passes get only the
 // runtime's pre-transformed vertex program, which hands them vTexCoord0.
@@ -260,6 +260,15 @@ vertex VolumeVS
 fragment PointPS
 ZEnable True
 ZFunc GreaterEqual
+
+// The same light drawn with the volume's faces towards the camera, for a volume wholly beyond the
+// near plane: the depth test keeps them to where the scene lies behind them, so pixels of the
+// scene in front of the whole volume are never shaded.
+@technique DeferredPointFront
+vertex VolumeVS
+fragment PointPS
+ZEnable True
+ZFunc LessEqual
 
 // ---------------------------------------------------------------- bloom
 @sampler sStage0

@@ -25,8 +25,9 @@ TEST_F(RendererFixture, EffectHasEveryTechniqueOfTheFrame)
 {
     ID3DXEffect* fx = m_renderer->GetEffect();
     ASSERT_NE(fx, nullptr) << "default.fx did not compile";
-    for (const char* technique : {"Static", "Animated", "DeferredAmbient", "DeferredPoint", "BrightProcess", "DownSamplePass",
-                                  "HorizBlur", "VertBlur", "GreyDS", "DownSampleForLS", "FinalPass", "PostProcess"})
+    for (const char* technique : {"Static", "Animated", "DeferredAmbient", "DeferredPoint", "DeferredPointFront",
+                                  "BrightProcess", "DownSamplePass", "HorizBlur", "VertBlur", "GreyDS",
+                                  "DownSampleForLS", "FinalPass", "PostProcess"})
         EXPECT_EQ(fx->SetTechnique(technique), D3D_OK) << technique;
     EXPECT_LT(fx->SetTechnique("NoSuchPass"), 0);
 }
