@@ -12,7 +12,8 @@
 //                 server); only the physics step is timed
 //   LevelClear/N  the Crowd level cleared as the factory clears one: every body unregistered in
 //                 object-id order, then every body deleted; timed once per repetition
-// Every case also reports the pair table's bytes.
+// Every case also reports the pair table's bytes and how many bodies the step passed over at the
+// end (resting: kinematic level bodies that stood still).
 
 #include "Physics/Body.h"
 #include "Physics/CompoundShapes.h"
@@ -188,6 +189,7 @@ namespace
         state.counters["ms_per_step"] = msPerStep;
         state.counters["frame_fraction"] = msPerStep / FrameMs;
         state.counters["pair_table_bytes"] = static_cast<double>(system.Pairs().Bytes());
+        state.counters["resting_bodies"] = static_cast<double>(system.RestingCount());
     }
 
     template <class StepOnce>
