@@ -24,9 +24,9 @@ namespace Platform
         bool decoded = false;
         std::atomic<bool> done{false};
 
-        // Every buffer of a job is freed by the batch's Finish, on the loading thread, when no
-        // decoder is allocating: freeing memory that another thread's allocations come from
-        // takes that allocator's lock, and the loading thread waited on it.
+        // A decoder's buffers are not freed while the batch runs, and then by a decoder: freeing
+        // memory that another thread's allocations came from takes that allocator's lock, and
+        // the loading thread waited on it.
         void Decode()
         {
             decoded = DecodeImage(bytes.data(), bytes.size(), image, error);
@@ -86,6 +86,21 @@ namespace Platform
             // A queued job, taken so the calling thread decodes it; null when none is queued.
             TextureLoadBatch::Job* TakeQueued() { return Claim() ? Pop() : nullptr; }
 
+            // Decoded pictures no longer needed, for a decoder to free.
+            void Discard(std::vector<Image> images, std::vector<std::vector<std::vector<std::uint8_t>>> chains)
+            {
+                {
+                    std::lock_guard<std::mutex> hold(m_lock);
+                    for (Image& image : images)
+                        m_trashImages.push_back(std::move(image));
+                    for (auto& chain : chains)
+                        m_trashChains.push_back(std::move(chain));
+                }
+                m_trash.store(true);
+                if (m_watching.load() == 0 && m_sleeping.load() > 0)
+                    Wake();
+            }
+
         private:
             // The main thread keeps building the level meanwhile; a few decoders keep up with it.
             static std::size_t Limit()
@@ -134,6 +149,8 @@ namespace Platform
                     const auto until = std::chrono::steady_clock::now() + kWatch;
                     for (unsigned turn = 1;; ++turn)
                     {
+                        if (m_trash.load(std::memory_order_relaxed))
+                            EmptyTrash();
                         if (m_stopping.load())
                         {
                             m_watching.fetch_sub(1);
@@ -151,10 +168,22 @@ namespace Platform
                     const unsigned seen = m_signal.load();
                     m_sleeping.fetch_add(1);
                     m_watching.fetch_sub(1);
-                    if (!m_stopping.load() && m_pending.load() == 0)
+                    if (!m_stopping.load() && m_pending.load() == 0 && !m_trash.load())
                         m_signal.wait(seen);
                     m_watching.fetch_add(1);
                     m_sleeping.fetch_sub(1);
+                }
+            }
+
+            void EmptyTrash()
+            {
+                std::vector<Image> images;
+                std::vector<std::vector<std::vector<std::uint8_t>>> chains;
+                {
+                    std::lock_guard<std::mutex> hold(m_lock);
+                    images.swap(m_trashImages);
+                    chains.swap(m_trashChains);
+                    m_trash.store(false);
                 }
             }
 
@@ -180,6 +209,9 @@ namespace Platform
             std::atomic<unsigned> m_signal{0};      // moved on to wake sleepers
             std::atomic<bool> m_stopping{false};
             std::vector<std::thread> m_workers;     // under m_lock
+            std::vector<Image> m_trashImages;       // under m_lock, as the chains
+            std::vector<std::vector<std::vector<std::uint8_t>>> m_trashChains;
+            std::atomic<bool> m_trash{false};       // something to free
         };
     }
 
@@ -225,6 +257,19 @@ namespace Platform
                 job->done.store(true, std::memory_order_release);
             }
         UploadDone(true);
+        if (!m_jobs.empty())
+        {
+            std::vector<Image> images;
+            std::vector<std::vector<std::vector<std::uint8_t>>> chains;
+            images.reserve(m_jobs.size());
+            chains.reserve(m_jobs.size());
+            for (const std::unique_ptr<Job>& job : m_jobs)
+            {
+                images.push_back(std::move(job->image));
+                chains.push_back(std::move(job->chain));
+            }
+            pool.Discard(std::move(images), std::move(chains));
+        }
         m_jobs.clear();
         m_uploaded = 0;
     }
