@@ -24,9 +24,9 @@ namespace Platform
         bool decoded = false;
         std::atomic<bool> done{false};
 
-        // A decoder's buffers are not freed while the batch runs, and then by a decoder: freeing
-        // memory that another thread's allocations came from takes that allocator's lock, and
-        // the loading thread waited on it.
+        // The pictures decoders make are freed by a decoder once the batch has ended, the file's
+        // bytes by the loading thread: freeing memory that another thread's allocations came
+        // from takes that allocator's lock, and the loading thread waited on it.
         void Decode()
         {
             decoded = DecodeImage(bytes.data(), bytes.size(), image, error);
@@ -81,6 +81,19 @@ namespace Platform
                 std::lock_guard<std::mutex> hold(m_lock);
                 if (m_workers.size() < Limit())
                     m_workers.emplace_back([this] { Run(); });
+            }
+
+            // Waits until a decoder has marked the job done. The wait is on the pool's count of
+            // finished jobs, not on the job, which its batch may free as soon as it sees it done.
+            void WaitDone(const TextureLoadBatch::Job& job)
+            {
+                while (!job.done.load())
+                {
+                    const unsigned seen = m_finished.load();
+                    if (job.done.load())
+                        return;
+                    m_finished.wait(seen);
+                }
             }
 
             // A queued job, taken so the calling thread decodes it; null when none is queued.
@@ -196,8 +209,9 @@ namespace Platform
                     if (m_pending.load() > 0 && m_watching.load() == 0 && m_sleeping.load() > 0)
                         Wake();
                     job->Decode();
-                    job->done.store(true, std::memory_order_release);
-                    job->done.notify_all();
+                    job->done.store(true);
+                    m_finished.fetch_add(1);
+                    m_finished.notify_all();
                 }
             }
 
@@ -207,6 +221,7 @@ namespace Platform
             std::atomic<unsigned> m_watching{0};    // decoders looking for a job
             std::atomic<unsigned> m_sleeping{0};    // decoders asleep on m_signal
             std::atomic<unsigned> m_signal{0};      // moved on to wake sleepers
+            std::atomic<unsigned> m_finished{0};    // moved on as each job is done
             std::atomic<bool> m_stopping{false};
             std::vector<std::thread> m_workers;     // under m_lock
             std::vector<Image> m_trashImages;       // under m_lock, as the chains
@@ -254,7 +269,7 @@ namespace Platform
             while (Job* job = pool.TakeQueued())
             {
                 job->Decode();
-                job->done.store(true, std::memory_order_release);
+                job->done.store(true);
             }
         UploadDone(true);
         if (!m_jobs.empty())
@@ -280,11 +295,11 @@ namespace Platform
         for (; m_uploaded < m_jobs.size(); ++m_uploaded)
         {
             Job& job = *m_jobs[m_uploaded];
-            if (!job.done.load(std::memory_order_acquire))
+            if (!job.done.load())
             {
                 if (!wait)
                     return;
-                job.done.wait(false, std::memory_order_acquire);
+                DecodePool::Get().WaitDone(job);
             }
             GL::Texture& texture = *job.texture;
             if (job.decoded && job.image.width == texture.Width() && job.image.height == texture.Height())
