@@ -302,10 +302,12 @@ void main()
     // The down-sample pass shares the 16-entry array; its last entry's zw (always 0) keeps the
     // whole array in use here, so both programs declare it alike.
     vec2 keep = tcDownSampleOffsets[15].zw;
-    vec3 sum = vec3(0.0);
+    // The four offsets are the centres of the 2 x 2 source texels under this pixel: one filtered
+    // read halfway between them is their average, at a quarter of the reads.
+    vec2 middle = vec2(0.0);
     for (int i = 0; i < 4; ++i)
-        sum += texture(sStage0, vTexCoord0 + tcDownSampleOffsets[i].xy + keep).rgb;
-    vec3 average = sum * 0.25;
+        middle += tcDownSampleOffsets[i].xy;
+    vec3 average = texture(sStage0, vTexCoord0 + middle * 0.25 + keep).rgb;
     float luminance = Luminance(average);
     // Light just over the threshold adds little, light well over it its whole colour: the glow
     // gathers round the brightest things and leaves the merely lit alone.
