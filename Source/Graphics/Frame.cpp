@@ -292,6 +292,14 @@ void GraphicsEngine::GeometryPass(GraphicsComponent* component, float dt, const 
         fx->SetBool("bGlowMapped", TRUE);
         fx->SetTexture("tGlow", record->m_glow);
     }
+    else
+    {
+        // The shader reads the glow whatever "bGlowMapped" says (a branch on it is masked, not
+        // skipped); left alone, "tGlow" is the full-screen float target the light pass set, read
+        // all over the screen for a third of the pass's time. Empty, it reads the device's 1 x 1
+        // stand-in.
+        fx->SetTexture("tGlow", nullptr);
+    }
 
     D3DXMATRIX worldView;
     D3DXMatrixMultiply(&worldView, &world, &view);
