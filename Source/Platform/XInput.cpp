@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace Platform
 {
@@ -126,6 +128,7 @@ namespace Platform
                         SDL_GameControllerClose(slot.pad);
                     slot = Slot{};
                 }
+                m_asked.clear();
                 m_started = false;
             }
 
@@ -171,11 +174,18 @@ namespace Platform
                         slot = Slot{};
                     }
                 }
+                // Each joystick is asked once whether it is a game controller: asked about a pad it
+                // has no mapping for, SDL makes the pad a new one each time and keeps them all, some
+                // 400 bytes a read. Joysticks that went are forgotten.
                 const int count = SDL_NumJoysticks();
+                std::erase_if(m_asked, [count](SDL_JoystickID asked) {
+                    for (int device = 0; device < count; ++device)
+                        if (SDL_JoystickGetDeviceInstanceID(device) == asked)
+                            return false;
+                    return true;
+                });
                 for (int device = 0; device < count; ++device)
                 {
-                    if (!SDL_IsGameController(device))
-                        continue;
                     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
                     bool held = false;
                     Slot* free = nullptr;
@@ -185,7 +195,10 @@ namespace Platform
                         if (!slot.pad && !free)
                             free = &slot;
                     }
-                    if (held || !free)
+                    if (held || !free || std::find(m_asked.begin(), m_asked.end(), id) != m_asked.end())
+                        continue;
+                    m_asked.push_back(id);
+                    if (!SDL_IsGameController(device))
                         continue;
                     if (SDL_GameController* pad = SDL_GameControllerOpen(device))
                     {
@@ -212,6 +225,7 @@ namespace Platform
             }
 
             std::array<Slot, XUSER_MAX_COUNT> m_slots;
+            std::vector<SDL_JoystickID> m_asked; // the joysticks present that were asked about
             bool m_started = false;
             bool m_enabled = true;
         };

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
+
+// The sanitizer's own count of the bytes in use, when it stands in for malloc.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 using namespace Platform;
 
@@ -41,6 +46,11 @@ namespace
 
         PadSource* previous = nullptr;
     };
+
+    size_t HeapInUse()
+    {
+        return __sanitizer_get_current_allocated_bytes ? __sanitizer_get_current_allocated_bytes() : mallinfo2().uordblks;
+    }
 
     struct InputOnSdlPads : TestSupport::InputFixture
     {
@@ -269,4 +279,32 @@ TEST_F(InputOnSdlPads, AStartTapShorterThanAFramePauses)
     EXPECT_EQ(events.Take(), std::vector<std::string>{"pause"});
     Frame();
     EXPECT_TRUE(events.Take().empty()) << "one tap, one pause";
+}
+
+// A pad kept plugged in through a long play: the input system's reads, each frame, hold on to no
+// memory. (Asked whether a pad it has no mapping for is a game controller, SDL makes the pad a new
+// mapping each time and keeps it: some 400 bytes a read, megabytes in a soak's scripted run.)
+TEST_F(InputOnSdlPads, ReadingAPadEachFrameHoldsOnToNoMemory)
+{
+    StartInput();
+    auto pad = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(pad->Plugged());
+    FramesPastPadScan();
+    ASSERT_EQ(Current(), "XBOX360 Controller 1");
+    pad->SetAxis(PadAxis::LeftY, -30000);
+    PumpEvents();
+    Frame();
+
+    const size_t before = HeapInUse();
+    for (int i = 0; i < 3000; ++i)
+    {
+        PumpEvents();
+        Frame();
+    }
+    const size_t after = HeapInUse();
+    EXPECT_LT(after, before + 64 * 1024) << "3000 frames with a pad kept " << (after - before) << " bytes more";
+    EXPECT_EQ(Current(), "XBOX360 Controller 1");
+    D3DXVECTOR2 axis;
+    input->GetAxis(&axis, Engine::nInput::MoveStick);
+    EXPECT_GT(axis.y, 0.9f) << "the pad still reads";
 }
