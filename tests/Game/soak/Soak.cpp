@@ -30,7 +30,8 @@
 //
 // To tell which action holds on to memory: GameSoak repeat ACTION COUNT OUTPUT_FOLDER starts play
 // and does the one action COUNT times, writing the resident memory after each to repeat.csv
-// (ACTION: restart, apply, pad, credits, respawn, win).
+// (ACTION: restart, apply, pad, credits, respawn, win; menu-apply, done on the main menu before any
+// play).
 
 #include "CourseRun.h"
 #include "GameSession.h"
@@ -392,15 +393,27 @@ namespace
             std::cerr << "repeat: " << why << "\n";
             return 1;
         }
-        ExpectRestart();
-        m_session.ClickAt(0.5f, 0.435f);
-        if (!Expect([&] { return m_lastClock.has_value(); }, "Start did not lead to play"))
+        // The actions on the main menu repeat there, before any play.
+        const bool onTheMenu = action.rfind("menu-", 0) == 0;
+        if (!onTheMenu)
         {
-            std::cerr << "repeat failed: " << m_failure << "\n";
-            return 1;
+            ExpectRestart();
+            m_session.ClickAt(0.5f, 0.435f);
+            if (!Expect([&] { return m_lastClock.has_value(); }, "Start did not lead to play"))
+            {
+                std::cerr << "repeat failed: " << m_failure << "\n";
+                return 1;
+            }
+            m_where = Where::Playing;
         }
-        m_where = Where::Playing;
         const std::map<std::string, std::function<void()>> actions = {
+            {"menu-apply", [&] {
+                 m_session.ClickAt(0.5f, 0.705f);
+                 if (!Expect([&] { return m_session.Shows(m_frame, Dialog::Settings); }, "Settings did not open"))
+                     return;
+                 Settings(false, true);
+                 Expect([&] { return Showing(Picture::Menu); }, "the settings did not lead back to the menu");
+             }},
             {"restart", [&] {
                  if (OpenPause())
                  {
