@@ -4,7 +4,8 @@
 // A level file (in the level folder) lists, one per line, the names of the object archive's
 // entries that make up the level; the archive "Objects.zip" lies beside it. LoadLevel has the
 // factory build each named object in line order and keeps the loading screen alive between
-// lines; the whole load runs inside the one call.
+// lines; the whole load runs inside the one call. The lines are read first, so that the archive
+// can inflate their entries ahead of the building (ZipReader::ReadAhead).
 //
 // LevelInfo is the one record of which level file was loaded last and whether a load may run.
 // It is created on first use (GetLevelInfo) and freed by the engine's shut-down (FreeLevelInfo).

@@ -17,8 +17,9 @@
 // ReadAhead names the entries the caller is about to read, in order: a thread of the reader's
 // own inflates them meanwhile (a level load reads every object's entry, one after another, and
 // has much else to do between them), and ReadEntry hands over the bytes made for the name asked
-// for. What the thread could not read (a missing, refused or damaged entry, or names asked for
-// out of that order) is read as ever, with the same results and messages.
+// for, or reads the entry itself when the thread has not begun it yet. What the thread could not
+// read (a missing, refused or damaged entry, or names asked for out of that order) is read as
+// ever, with the same results and messages.
 
 #include <cstdint>
 #include <memory>
