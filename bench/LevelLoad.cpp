@@ -8,7 +8,9 @@
 //                            again between loads as the factory's reload does (not timed)
 //   LevelLoad/Quiet          the same without the refresh: the building alone
 // Run under an X server (the engine opens its window and GL context). The ratio the load must
-// keep is LevelLoad / RawRead/Archive+Models.
+// keep is LevelLoad / RawRead/Archive+Models. What the load reads beside that yardstick: every
+// archive entry and model file it reads is in it (with the few model files Prototype does not
+// use), but not the level file itself nor the models' texture files, which AllData includes.
 
 #include "Engine/Communications.h"
 #include "Engine/Engine.h"
