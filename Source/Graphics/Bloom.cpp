@@ -187,7 +187,6 @@ void GraphicsEngine::FinalBloomPass()
     fx->SetFloat("g_rcp_bloom_tex_h", 1.0f / static_cast<float>(eighth.Height));
     fx->SetFloat("fExposure", fExposure);
     fx->SetFloat("fGaussianScalar", fGaussianScalar);
-    fx->SetTexture("tDepth", m_textures[DepthTarget]);
     BloomDraw("FinalPass");
     m_device->SetTexture(2, nullptr);
     m_device->SetTexture(1, nullptr);

@@ -117,7 +117,8 @@ void main()
     oColor1 = vec4(n * 0.5 + 0.5, 1.0);
     oColor2 = vec4(depth, 0.0, 0.0, 1.0);
     // The renderer binds the light accumulation here: the pixel's ambient light and glow, what
-    // "DeferredAmbient" adds from the other targets.
+    // "DeferredAmbient" adds from the other targets. Its alpha 1 marks the pixel as geometry for
+    // the combine ("FinalPass").
     oColor3 = vec4(AmbientLit(surface, glow, depth, ambientPrevalence, fogStart, darkenLevel), 1.0);
 }
 
@@ -390,7 +391,8 @@ uniform float fGaussianScalar;
 out vec4 oColor0;
 void main()
 {
-    vec3 scene = texture(sStage0, vTexCoord0).rgb;
+    vec4 lit = texture(sStage0, vTexCoord0);
+    vec3 scene = lit.rgb;
     float average = texture(sStage1, vec2(0.5)).r;
     // One filtered read of the blurred highlights: they are smooth already, and four reads half a
     // texel apart cost a full-screen pass's worth of llvmpipe time for a difference of a few 1/255.
@@ -401,9 +403,11 @@ void main()
     mapped = mapped / (1.0 + Luminance(mapped) * 0.25);
     // The chain's averages spread a small highlight thin; the gain makes its glow show.
     vec3 colour = clamp(mapped + bloom * fGaussianScalar * 6.0, 0.0, 1.0);
-    // Drawn over the skybox as the post-process would draw it (PostPS).
-    float depth = texture(sDepth, vTexCoord0).r;
-    float alpha = depth > 0.0 ? 1.0 : clamp(Luminance(colour) * 2.0, 0.0, 1.0);
+    // Drawn over the skybox as the post-process would draw it (PostPS). The light accumulation's
+    // alpha says where geometry was drawn, as a depth above 0 does: the geometry pass writes 1
+    // there beside the depth, the clear leaves 0 and the lights add 0. It saves a full-screen read
+    // of the depth target.
+    float alpha = lit.a > 0.5 ? 1.0 : clamp(Luminance(colour) * 2.0, 0.0, 1.0);
     oColor0 = vec4(colour, alpha);
 }
 
