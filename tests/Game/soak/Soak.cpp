@@ -22,6 +22,8 @@
 //   - a scripted run that does not end where it should;
 //   - resident memory growing by more than 5% after the second minute: the median of the last
 //     minute's samples against the median of the third minute's.
+// It begins, before the baseline, with the screens that make something once and keep it (the
+// credits' font above all), so that a one-off load does not pass for growth.
 // It writes a memory sample every 10 s to samples.csv in the output folder, its log to soak.log,
 // and the last picture to last.png (and the last scripted respawn's and win's to respawn.png and
 // win.png).
@@ -159,6 +161,7 @@ namespace
             m_beforeRestart = m_lastClock.value_or(0.0f);
         }
 
+        void WarmUp();
         // The actions, by where the game stands.
         void OnMenu();
         void OnPlaying();
@@ -346,6 +349,7 @@ namespace
             Log(line.str());
         }
         Log("main menu");
+        WarmUp();
         while (!Failed() && !Over())
         {
             Watch();
@@ -613,6 +617,36 @@ namespace
         const auto now = Clock::now();
         return (!m_lastRespawnRun || now - *m_lastRespawnRun > kRespawnEvery) &&
                m_end - now > m_respawnLength.value_or(kRespawnGuess) + 10s;
+    }
+
+    // Before the memory baseline, each screen that makes something the first time it shows and
+    // keeps it: the credits' font, whose file (some 14 MB) is read whole when the credits first
+    // show and kept for the next time, would otherwise be a step of that size at a random moment
+    // of the soak. Also a settings round with Apply and the controls. Then the credits lead into
+    // play.
+    void Soak::WarmUp()
+    {
+        Log("warm-up: settings with Apply, controls, credits into play");
+        m_session.ClickAt(0.5f, 0.705f);
+        if (!Expect([&] { return m_session.Shows(m_frame, Dialog::Settings); }, "Settings did not open"))
+            return;
+        Settings(false, true);
+        if (!Expect([&] { return Showing(Picture::Menu); }, "the settings did not lead back to the menu"))
+            return;
+        m_session.ClickAt(0.5f, 0.525f);
+        if (!Expect([&] { return Showing(Picture::Controls); }, "no controls picture"))
+            return;
+        Wait(1s);
+        m_session.ClickAt(0.5f, 0.915f);
+        if (!Expect([&] { return Showing(Picture::Menu); }, "the controls did not lead back to the menu"))
+            return;
+        m_session.ClickAt(0.5f, 0.615f);
+        if (!Expect([&] { return !Showing(Picture::Menu); }, "no credits"))
+            return;
+        Wait(3s);
+        ExpectRestart();
+        m_session.ClickAt(0.91f, 0.93f);
+        m_where = Where::Playing;
     }
 
     void Soak::OnMenu()
