@@ -233,16 +233,44 @@ namespace Platform::GL
             m_id = 0;
         }
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        m_ring[0] = m_id;
     }
 
     BufferStore::~BufferStore()
     {
-        if (m_id)
+        if (!m_ring[0])
+            return;
+        m_device.MakeCurrent();
+        for (GLuint id : m_ring)
+            if (id)
+            {
+                m_device.Cache().ForgetBuffer(id);
+                glDeleteBuffers(1, &id);
+            }
+    }
+
+    GLuint BufferStore::NextOfRing()
+    {
+        const std::size_t next = (m_ringAt + 1) % kRing;
+        if (!m_ring[next])
         {
-            m_device.MakeCurrent();
-            m_device.Cache().ForgetBuffer(m_id);
-            glDeleteBuffers(1, &m_id);
+            // Made with the store's whole contents, as the first buffer was.
+            GLuint id = 0;
+            glGenBuffers(1, &id);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, id);
+            while (glGetError() != GL_NO_ERROR)
+            {
+            }
+            glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(m_data.size()), m_data.data(), GL_DYNAMIC_DRAW);
+            if (glGetError() != GL_NO_ERROR)
+            {
+                glDeleteBuffers(1, &id);
+                return 0; // no memory for another: the current buffer is orphaned instead
+            }
+            m_ring[next] = id;
         }
+        m_ringAt = next;
+        return m_ring[next];
     }
 
     HRESULT BufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags)
@@ -269,11 +297,14 @@ namespace Platform::GL
         if (m_readOnly || m_lockSize == 0 || !m_id)
             return D3D_OK;
         m_device.MakeCurrent();
+        // A discarding lock gives up the old contents, as Direct3D's does: the upload goes to the
+        // next buffer of the ring, so it need not wait for draws that still read the one before,
+        // and only the locked range is moved.
+        const GLuint next = m_discard ? NextOfRing() : 0;
+        if (next)
+            m_id = next;
         glBindBuffer(GL_COPY_WRITE_BUFFER, m_id);
-        // A discarding lock gives up the old contents, as Direct3D's does: GL gets fresh storage
-        // (orphaning), so the upload need not wait for draws that still read the old one, and only
-        // the locked range is moved.
-        if (m_discard)
+        if (m_discard && !next)
             glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(m_data.size()), nullptr, GL_DYNAMIC_DRAW);
         glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(m_lockOffset), GLsizeiptr(m_lockSize), m_data.data() + m_lockOffset);
         ++m_version;

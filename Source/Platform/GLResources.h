@@ -3,6 +3,7 @@
 // buffers, vertex declarations. Each holds a reference to its device (as on Direct3D), so the GL
 // context outlives every object made on it.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -127,8 +128,18 @@ namespace Platform::GL
         std::uint64_t BytesUploaded() const { return m_bytesUploaded; }
 
     private:
+        // A discarding lock moves on to the next of a few GL buffers of the store's size, made
+        // once, instead of giving GL fresh storage (orphaning) each time: the driver would allocate
+        // and clear the whole size at every lock and free the old storage after, which for the
+        // particles' 6 MiB cost more than drawing them. By the time a buffer comes round again,
+        // the draws that read it are frames behind.
+        static constexpr std::size_t kRing = 4;
+        GLuint NextOfRing();
+
         Device& m_device;
         GLuint m_id = 0;
+        std::array<GLuint, kRing> m_ring{};
+        std::size_t m_ringAt = 0;
         std::vector<std::uint8_t> m_data;
         bool m_locked = false;
         bool m_readOnly = false;
