@@ -11,11 +11,14 @@ namespace
     constexpr float kReach = 1.1181f;
     // Below this many pixels across, a light shows nowhere.
     constexpr float kSmallestPixels = 1.0f;
+
+    // The radius of a sphere about the light that holds its whole volume.
+    float BoundingRadius(const Light& light) { return 2.0f * static_cast<float>(light.radius) * kReach; }
 }
 
 bool LightVolumeShows(const Light& light, const D3DXMATRIX& m, float viewportHeight)
 {
-    const float radius = 2.0f * static_cast<float>(light.radius) * kReach;
+    const float radius = BoundingRadius(light);
     const D3DXVECTOR3& p = light.position;
     // The clip-space coordinates of the centre: v * M with v = (p, 1).
     float clip[4];
@@ -52,7 +55,7 @@ bool LightVolumeShows(const Light& light, const D3DXMATRIX& m, float viewportHei
 
 bool LightVolumeWithinDepthRange(const Light& light, const D3DXMATRIX& view, float nearDistance, float farDistance)
 {
-    const float radius = 2.0f * static_cast<float>(light.radius) * kReach;
+    const float radius = BoundingRadius(light);
     const D3DXVECTOR3& p = light.position;
     // The view looks down its -z: the centre's distance along the view direction.
     const float depth = -(p.x * view.m[0][2] + p.y * view.m[1][2] + p.z * view.m[2][2] + view.m[3][2]);

@@ -99,6 +99,16 @@ namespace Platform
             // A queued job, taken so the calling thread decodes it; null when none is queued.
             TextureLoadBatch::Job* TakeQueued() { return Claim() ? Pop() : nullptr; }
 
+            // Decodes a job and marks it done, counted where every waiter looks, whichever thread
+            // decodes it.
+            void Complete(TextureLoadBatch::Job& job)
+            {
+                job.Decode();
+                job.done.store(true);
+                m_finished.fetch_add(1);
+                m_finished.notify_all();
+            }
+
             // Decoded pictures no longer needed, for a decoder to free.
             void Discard(std::vector<Image> images, std::vector<std::vector<std::vector<std::uint8_t>>> chains)
             {
@@ -208,10 +218,7 @@ namespace Platform
                     // not by the thread that asked.
                     if (m_pending.load() > 0 && m_watching.load() == 0 && m_sleeping.load() > 0)
                         Wake();
-                    job->Decode();
-                    job->done.store(true);
-                    m_finished.fetch_add(1);
-                    m_finished.notify_all();
+                    Complete(*job);
                 }
             }
 
@@ -267,10 +274,7 @@ namespace Platform
         DecodePool& pool = DecodePool::Get();
         if (m_uploaded < m_jobs.size())
             while (Job* job = pool.TakeQueued())
-            {
-                job->Decode();
-                job->done.store(true);
-            }
+                pool.Complete(*job);
         UploadDone(true);
         if (!m_jobs.empty())
         {
