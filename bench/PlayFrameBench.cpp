@@ -8,14 +8,15 @@
 //                    the reference's, the figure that holds on a noisy machine. "cpu_ms" is the
 //                    CPU time of the whole process (llvmpipe's threads and ours) per frame, which a
 //                    busy machine stretches much less than wall time; "cpu_ratio" sets it beside
-//                    the reference's.
+//                    the reference's. "luminance" is the last frame's 1 x 1 average luminance.
 //   PlayFramePasses  the same frame finished after each of its steps: the median ms of each step,
 //                    its process CPU ms, and its fragment-shader invocations where the driver
 //                    counts them.
 //
 // Run with --benchmark_min_time=20 (a few hundred frames) for stable medians. With
 // THISTLEWICK_FRAME_PICTURE set to a path, PlayFrame also writes its last frame there as a binary
-// PPM, for comparing pictures before and after a change.
+// PPM, for comparing pictures before and after a change (with THISTLEWICK_FRAME_STILL set too, the
+// world stands still and the picture is the same from run to run).
 
 #include "Graphics/Graphics.h"
 
@@ -85,7 +86,11 @@ namespace
             m_engine->Init();
             if (!m_engine->HasWindow() || !GetGraphicsEngine() || !LoadLevel("Prototype.level", GetLevelInfo()))
                 return;
-            Engine::Send<Engine::TimerEvent>();
+            // The world's clock runs on real time, so the warm-up leaves the player and camera a
+            // little elsewhere each run; THISTLEWICK_FRAME_STILL keeps it stopped, for pictures
+            // that compare exactly from run to run.
+            if (!std::getenv("THISTLEWICK_FRAME_STILL"))
+                Engine::Send<Engine::TimerEvent>();
             for (int i = 0; i < 120; ++i)
                 m_engine->Frame();
             // The frame alone: the screens of the user interface are not part of it (nor hide it).
@@ -297,6 +302,17 @@ void main()
         state.counters["cpu_ratio"] = refCpu > 0.0 ? cpu / refCpu : 0.0;
         if (const char* path = std::getenv("THISTLEWICK_FRAME_PICTURE"))
             WritePicture(device, path);
+        // The luminance chain's 1 x 1 average of the last frame, to compare its value across changes.
+        if (IDirect3DTexture9* average = game.Renderer()->LuminanceTexture(0))
+        {
+            IDirect3DSurface9* level = nullptr;
+            Platform::Pixels pixel;
+            if (SUCCEEDED(average->GetSurfaceLevel(0, &level)) && Platform::ReadSurfacePixels(level, pixel) &&
+                !pixel.rgba.empty())
+                state.counters["luminance"] = pixel.rgba[0];
+            if (level)
+                level->Release();
+        }
         state.counters["width"] = double(game.Renderer()->GetWindowWidth());
         state.counters["height"] = double(game.Renderer()->GetWindowHeight());
     }

@@ -1,8 +1,8 @@
 // The bloom chain and the post-process: the last passes of the deferred frame.
 //
 //   light accumulation --BrightProcess--> half --DownSamplePass--> eighth A --HorizBlur--> eighth B
-//   --VertBlur--> eighth C;  light accumulation --GreyDS--> 243 --DownSampleForLS--> 27
-//   --DownSampleForLS--> 1;
+//   --VertBlur--> eighth C;  the luminance rides along in the alpha of half and eighth A,
+//   eighth A --DownSampleForLS--> 1 x 1;
 //   light accumulation + 1 x 1 average + eighth C --FinalPass--> back buffer, blended over the skybox
 //   by the post-process's alpha. Without bloom, colour --PostProcess--> back buffer.
 //
@@ -14,7 +14,6 @@
 
 #include "Platform/D3DX.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -127,49 +126,27 @@ void GraphicsEngine::VerticalBlur()
 
 void GraphicsEngine::LuminanceDownSample()
 {
-    ID3DXEffect* fx = GetEffect();
-    auto drawInto = [&](IDirect3DTexture9* destination, const char* technique) {
-        IDirect3DSurface9* surface = nullptr;
-        if (destination && FAILED(destination->GetSurfaceLevel(0, &surface)))
-            surface = nullptr;
-        // Without a surface the pass would draw into whatever target came before: no draw.
-        if (!surface)
-            return;
-        m_device->SetRenderTarget(0, surface);
-        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
-        BloomDraw(technique);
-        surface->Release();
-    };
-
-    m_device->SetTexture(0, m_textures[LightTarget]);
+    // The bright pass and the down-sample carry each pixel's luminance in their alpha, so the
+    // average is one pass over eighth A into the 1 x 1 target, where a chain from the light
+    // accumulation would take a pass per step, each waiting for the one before.
+    IDirect3DSurface9* surface = nullptr;
+    if (m_luminance[0] && FAILED(m_luminance[0]->GetSurfaceLevel(0, &surface)))
+        surface = nullptr;
+    // Without a surface the pass would draw into whatever target came before: no draw.
+    if (!surface || !m_textures[EighthA])
+    {
+        if (surface)
+            surface->Release();
+        return;
+    }
+    m_device->SetRenderTarget(0, surface);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+    m_device->SetTexture(0, m_textures[EighthA]);
     m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    m_sourceDesc = LevelDesc(m_luminance[5]);
-    const float w = static_cast<float>(m_sourceDesc.Width);
-    const float h = static_cast<float>(m_sourceDesc.Height);
-    m_rcpLumWidth = 1.0f / w;
-    m_rcpLumHeight = 1.0f / h;
-    Quad4(m_lumOffsets, w, h);
-    fx->SetVectorArray("tcLumOffsets", m_lumOffsets, 4);
-    drawInto(m_luminance[5], "GreyDS");
-
-    // Two box steps, 243 -> 27 (9 x 9 texels each) and 27 -> 1 (all 27 x 27), where steps of three
-    // would take five passes: each pass waits for the one before, and the waits cost more than
-    // the reads. The 81, 9 and 3 targets are left unused.
-    const struct
-    {
-        int from, to;
-    } steps[] = {{5, 3}, {3, 0}};
-    for (const auto& step : steps)
-    {
-        if (!m_luminance[step.from] || !m_luminance[step.to])
-            continue;
-        m_device->SetTexture(0, m_luminance[step.from]);
-        m_sourceDesc = LevelDesc(m_luminance[step.from]);
-        const D3DSURFACE_DESC destination = LevelDesc(m_luminance[step.to]);
-        fx->SetFloat("fLumSide", static_cast<float>(m_sourceDesc.Width / std::max(destination.Width, 1u)));
-        drawInto(m_luminance[step.to], "DownSampleForLS");
-    }
+    m_sourceDesc = LevelDesc(m_textures[EighthA]);
+    BloomDraw("DownSampleForLS");
+    surface->Release();
 }
 
 void GraphicsEngine::FinalBloomPass()

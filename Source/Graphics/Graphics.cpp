@@ -331,8 +331,9 @@ void GraphicsEngine::CreateRenderTargets()
     make(W, H, D3DFMT_A16B16G16R16F, &m_textures[GlowTarget]);
     make(W, H, D3DFMT_A16B16G16R16F, &m_textures[LightTarget]);
     make(W, H, D3DFMT_A8R8G8B8, &m_textures[BloomTarget]);
-    make(W / 2, H / 2, D3DFMT_X8B8G8R8, &m_textures[HalfTarget]);
-    make(W / 8, H / 8, D3DFMT_X8B8G8R8, &m_textures[EighthA]);
+    // Half and eighth A carry the luminance chain in their alpha.
+    make(W / 2, H / 2, D3DFMT_A8B8G8R8, &m_textures[HalfTarget]);
+    make(W / 8, H / 8, D3DFMT_A8B8G8R8, &m_textures[EighthA]);
     make(W / 8, H / 8, D3DFMT_X8B8G8R8, &m_textures[EighthB]);
     make(W / 8, H / 8, D3DFMT_X8B8G8R8, &m_textures[EighthC]);
     UINT side = 1;

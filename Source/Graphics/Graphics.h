@@ -218,11 +218,8 @@ private:
     IDirect3DTexture9* m_textures[TargetCount] = {};
     IDirect3DSurface9* m_surfaces[TargetCount] = {};
     IDirect3DTexture9* m_luminance[6] = {};
-    D3DXVECTOR4 m_lumOffsets[4];
     D3DSURFACE_DESC m_sourceDesc;
     D3DSURFACE_DESC m_destinationDesc;
-    float m_rcpLumWidth = 0.0f;
-    float m_rcpLumHeight = 0.0f;
     D3DXMATRIX m_prevViewProjInverse;
     std::vector<RibbonEmitter> m_ribbons;
     std::vector<RibbonVertex> m_ribbonVertices[2];

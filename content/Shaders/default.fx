@@ -7,7 +7,8 @@
 // same from the colour, depth and glow targets in a full-screen pass, for a frame that binds the
 // glow target there instead; the renderer's frame does not, which saves that pass. The light
 // pass adds one "DeferredPoint" (or "DeferredPointFront") per light volume. The bloom chain reads
-// its sources from device texture stages and writes alpha 1. Every pass that draws over a freshly
+// its sources from device texture stages; the bright pass and the down-sample carry the luminance
+// chain in alpha, the other passes write alpha 1. Every pass that draws over a freshly
 // cleared target (the ambient pass, the bloom chain) turns blending off: the same picture as
 // blending onto black, without reading the target back. The chain's last pass, "FinalPass", is
 // also the post-process: like "PostProcess" (which draws the frame without bloom) it is blended
@@ -314,7 +315,10 @@ void main()
     // gathers round the brightest things and leaves the merely lit alone.
     float excess = clamp((luminance - fBrightPassThreshold) / max(fBrightPassThreshold, 1e-3), 0.0, 1.0);
     vec3 bright = average * excess;
-    oColor0 = vec4(bright, 1.0);
+    // Alpha carries the luminance chain: the 2 x 2 block's luminance, clamped to 0..1 as the chain
+    // keeps it. The down-sample averages it on, and the 1 x 1 average is read from there, so the
+    // light accumulation is read once for both.
+    oColor0 = vec4(bright, clamp(luminance, 0.0, 1.0));
 }
 
 @fragment DownSamplePS
@@ -326,7 +330,14 @@ void main()
     vec3 sum = vec3(0.0);
     for (int i = 0; i < 16; ++i)
         sum += texture(sStage0, vTexCoord0 + tcDownSampleOffsets[i].xy).rgb;
-    oColor0 = vec4(sum / 16.0, 1.0);
+    // The colour taps spread over +-6 source texels and skip half of them; the luminance in alpha
+    // is the plain average of the 4 x 4 source texels under this pixel (four filtered reads, each
+    // between 2 x 2 of them), so the chain's end is the average of every pixel of the frame.
+    vec2 texel = 1.0 / vec2(textureSize(sStage0, 0));
+    float luminance = 0.0;
+    for (int i = 0; i < 4; ++i)
+        luminance += texture(sStage0, vTexCoord0 + texel * vec2(i < 2 ? -1.0 : 1.0, (i & 1) == 0 ? -1.0 : 1.0)).a;
+    oColor0 = vec4(sum / 16.0, luminance * 0.25);
 }
 
 @fragment HorizBlurPS
@@ -369,19 +380,29 @@ void main()
 }
 
 @fragment LumDownPS
-uniform float fLumSide;
 out vec4 oColor0;
 void main()
 {
-    // The average of the side x side block of source texels under this pixel, read exactly (no
-    // filtering): the chain's steps are whole blocks, so the last pixel holds the plain average.
-    int side = int(fLumSide + 0.5);
-    ivec2 first = ivec2(gl_FragCoord.xy) * side;
+    // The average of the whole source's alpha (the luminance the bright pass and the down-sample
+    // carry), in this one pixel. Each filtered read halfway between 2 x 2 texels is their average,
+    // a quarter of the reads of fetching them one by one; an odd last column or row is read in
+    // pairs along it.
+    ivec2 size = textureSize(sStage0, 0);
+    vec2 texel = 1.0 / vec2(size);
+    ivec2 pairs = size / 2;
     float sum = 0.0;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            sum += texelFetch(sStage0, first + ivec2(x, y), 0).r;
-    oColor0 = vec4(vec3(sum / float(side * side)), 1.0);
+    for (int y = 0; y < pairs.y; ++y)
+        for (int x = 0; x < pairs.x; ++x)
+            sum += 4.0 * texture(sStage0, vec2(2 * x + 1, 2 * y + 1) * texel).a;
+    if (size.x > 2 * pairs.x)
+        for (int y = 0; y < pairs.y; ++y)
+            sum += 2.0 * texture(sStage0, vec2(float(size.x) - 0.5, float(2 * y + 1)) * texel).a;
+    if (size.y > 2 * pairs.y)
+        for (int x = 0; x < pairs.x; ++x)
+            sum += 2.0 * texture(sStage0, vec2(float(2 * x + 1), float(size.y) - 0.5) * texel).a;
+    if (size.x > 2 * pairs.x && size.y > 2 * pairs.y)
+        sum += texelFetch(sStage0, size - 1, 0).a;
+    oColor0 = vec4(vec3(sum / float(size.x * size.y)), 1.0);
 }
 
 @fragment FinalPS

@@ -584,25 +584,55 @@ TEST_F(RendererFixture, BloomBrightensAroundABrightLampAndLeavesADarkFrameDark)
 }
 
 // The end of the luminance chain, the 1 x 1 target, holds the average luminance of the lit scene
-// (clamped to 0..1 as the chain keeps it).
+// (clamped to 0..1 as the chain keeps it): for lit boxes, and for a wall under a strong light, lit
+// past 1, where the chain's clamp differs most from clamping every pixel.
 TEST_F(RendererFixture, TheLuminanceChainEndsInTheFramesAverage)
 {
-    AddModel("Crate", BoxRecord(), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(2, 2, 2));
-    AddModel("Block", json{{"name", "block"}, {"models", json::array({json{{"file", "building.bin"}}})}},
-             D3DXVECTOR3(2, 1, -1), D3DXVECTOR3(2, 3, 2));
-    LookAt(D3DXVECTOR3(0.5f, 0, 0), 5);
-    m_renderer->Update(0.016f);
-    const Platform::Pixels lit = TexturePixels(m_renderer->LightAccumulation());
-    const Platform::Pixels average = TexturePixels(m_renderer->LuminanceTexture(0));
-    ASSERT_GT(lit.width, 0u);
-    ASSERT_EQ(average.width, 1u);
-    double sum = 0.0;
-    for (UINT y = 0; y < lit.height; ++y)
-        for (UINT x = 0; x < lit.width; ++x)
-            sum += std::clamp(Luma(lit.At(x, y)), 0.0f, 1.0f);
-    const double expected = sum / double(lit.width * lit.height);
-    EXPECT_GT(expected, 0.05);
-    EXPECT_NEAR(average.At(0, 0)[0], expected, 0.02);
+    const json block{{"name", "block"}, {"models", json::array({json{{"file", "building.bin"}}})}};
+    const json lamp{{"name", "lamp"}, {"models", json::array({json{{"file", "lamp.bin"}, {"glow", "lamp_glow.png"}}})}};
+    struct Case
+    {
+        const char* scene;
+        bool overOne; // some pixels of the light accumulation are brighter than 1
+    } cases[] = {{"lit boxes", false}, {"a wall lit past 1", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scene);
+        std::vector<Model*> models;
+        if (!c.overOne)
+        {
+            models.push_back(AddModel("Crate", BoxRecord(), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(2, 2, 2)));
+            models.push_back(AddModel("Block", block, D3DXVECTOR3(2, 1, -1), D3DXVECTOR3(2, 3, 2)));
+            LookAt(D3DXVECTOR3(0.5f, 0, 0), 5);
+        }
+        else
+        {
+            json wall = LitWall(3, 1.0f);
+            wall["lights"][0]["intensity"] = 4.0;
+            models.push_back(AddModel("Wall", wall, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(40, 40, 0.1f)));
+            models.push_back(AddModel("Lamp", lamp, D3DXVECTOR3(2, -4.1f, 1)));
+            LookAt(D3DXVECTOR3(0, 0, 0), 6);
+        }
+        m_renderer->Update(0.016f);
+        const Platform::Pixels lit = TexturePixels(m_renderer->LightAccumulation());
+        const Platform::Pixels average = TexturePixels(m_renderer->LuminanceTexture(0));
+        ASSERT_GT(lit.width, 0u);
+        ASSERT_EQ(average.width, 1u);
+        double sum = 0.0;
+        float brightest = 0.0f;
+        for (UINT y = 0; y < lit.height; ++y)
+            for (UINT x = 0; x < lit.width; ++x)
+            {
+                sum += std::clamp(Luma(lit.At(x, y)), 0.0f, 1.0f);
+                brightest = std::max(brightest, Luma(lit.At(x, y)));
+            }
+        const double expected = sum / double(lit.width * lit.height);
+        EXPECT_GT(expected, 0.05);
+        EXPECT_EQ(brightest > 1.0f, c.overOne) << brightest;
+        EXPECT_NEAR(average.At(0, 0)[0], expected, 0.02);
+        for (Model* model : models)
+            m_renderer->RemoveComponent(model);
+    }
 }
 
 // Two models of different files in one frame: each is drawn with its own texture, however the
