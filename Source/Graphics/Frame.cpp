@@ -1,19 +1,24 @@
 // The deferred frame: GraphicsEngine::Update and its passes.
 //
-//   back buffer  <- clear
-//   colour, normal, depth, light accumulation (targets 0-3) <- every listed Model ("Static" /
-//                   "Animated"), editor wireframes of light volumes, the player's ribbons; the
-//                   light accumulation gets each pixel's ambient light and glow, as
-//                   "DeferredAmbient" would add them in a full-screen pass
-//   back buffer  <- skybox, where no geometry was drawn (the depth test keeps it there)
+//   colour, normal, depth, light accumulation (targets 0-3) <- clear, with the shared depth buffer;
+//                   every listed Model ("Static" / "Animated"), editor wireframes of light
+//                   volumes, the player's ribbons; the light accumulation gets each pixel's ambient
+//                   light and glow, as "DeferredAmbient" would add them in a full-screen pass
 //   light accumulation <- one "DeferredPoint" volume per light whose volume shows (LightCull.h); its
 //                   faces towards the camera ("DeferredPointFront") when the whole volume lies
 //                   beyond the near plane, else its inner faces
-//   back buffer  <- the bloom chain's combine (Bloom.cpp), or "PostProcess" without bloom, blended
-//                   over the skybox by its alpha
+//   the bloom chain's own targets (Bloom.cpp)
+//   back buffer  <- clear, skybox where no geometry was drawn (the depth test against the
+//                   geometry's depth keeps it there), then the bloom chain's combine, or
+//                   "PostProcess" without bloom, blended over the skybox by its alpha
 //   then, after EndScene: editor overlay, particles, user interface; Present.
 // While a screen's opaque picture covers the whole window, only the user interface is drawn, straight
 // into the window, and presented.
+//
+// The back buffer is drawn in one stretch at the end: on a tiling software rasteriser every change of
+// target costs a flush of the whole picture, and a clear that starts a target's stretch costs next
+// to nothing. Nothing after the geometry writes depth, so the sky still finds the geometry's depth
+// there.
 //
 // Every pass is a technique of the first effect. Parameters are set by name each time and their
 // results ignored: a name the effect lacks changes nothing. Without an effect (the compile failed)
@@ -38,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace
@@ -107,13 +113,16 @@ void GraphicsEngine::Update(float dt)
     device->SetRenderTarget(0, m_backBuffer);
     if (DrawCoveringScreen())
         return;
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
     device->BeginScene();
     ID3DXEffect* fx = GetEffect();
-    if (!fx && m_skybox)
+    if (!fx)
     {
-        m_skybox->Draw(device, *camera);
-        PassDone("skybox");
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+        if (m_skybox)
+        {
+            m_skybox->Draw(device, *camera);
+            PassDone("skybox");
+        }
     }
 
     D3DXMATRIX viewProjection, viewProjInverse;
@@ -130,7 +139,7 @@ void GraphicsEngine::Update(float dt)
         // light and glow there, which a full-screen pass would otherwise work out again from the
         // colour, glow and depth targets.
         device->SetRenderTarget(3, m_surfaces[LightTarget]);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
 
         m_greyFactor = 1.0f;
         fx->SetFloat("fScreenWidth", m_windowWidth);
@@ -175,8 +184,6 @@ void GraphicsEngine::Update(float dt)
                         *record->m_diffuseBound = false;
 
         PassDone("geometry");
-        DrawSkyBehindGeometry(*camera);
-        PassDone("skybox");
         LightPass(view, viewProjection, nearDistance, farDistance);
         PassDone("lights");
         if (m_bloomEnabled)
@@ -190,11 +197,15 @@ void GraphicsEngine::Update(float dt)
             PassDone("blur");
             LuminanceDownSample();
             PassDone("luminance");
+            DrawSkyBehindGeometry(*camera);
+            PassDone("skybox");
             FinalBloomPass();
             PassDone("bloom combine and post-process");
         }
         else
         {
+            DrawSkyBehindGeometry(*camera);
+            PassDone("skybox");
             PostProcess();
             PassDone("post-process");
         }
@@ -415,16 +426,23 @@ void GraphicsEngine::DrawRibbons(Model& model, const Engine::Object& object, Mod
 
 void GraphicsEngine::DrawSkyBehindGeometry(const Camera& camera)
 {
-    if (!m_skybox)
-        return;
-    // The sky shows only where no geometry was drawn. Drawn after the geometry at the far end of
-    // the depth range, it fails the depth test wherever geometry stands, and shades only the
-    // pixels that show it instead of the whole window.
+    // The back buffer's clear and its sky open the stretch that the combine finishes.
     IDirect3DDevice9* device = m_device;
     device->SetRenderTarget(0, m_backBuffer);
     device->SetRenderTarget(1, nullptr);
     device->SetRenderTarget(2, nullptr);
     device->SetRenderTarget(3, nullptr);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
+    if (!m_skybox)
+        return;
+    // The sky shows only where no geometry was drawn. Drawn at the far end of the depth range, it
+    // fails the depth test wherever geometry stands, and shades only the pixels that show it
+    // instead of the whole window.
+    const D3DRENDERSTATETYPE kept[] = {D3DRS_ZENABLE, D3DRS_ZFUNC, D3DRS_ZWRITEENABLE, D3DRS_CULLMODE,
+                                       D3DRS_ALPHABLENDENABLE};
+    DWORD values[std::size(kept)] = {};
+    for (std::size_t i = 0; i < std::size(kept); ++i)
+        device->GetRenderState(kept[i], &values[i]);
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     D3DVIEWPORT9 viewport;
@@ -435,8 +453,14 @@ void GraphicsEngine::DrawSkyBehindGeometry(const Camera& camera)
     device->SetViewport(&farthest);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); // the sky is opaque: no read of the target
     m_skybox->Draw(device, camera);
     device->SetViewport(&viewport);
+    // The skybox turns depth writing on; the combine's full-screen quad would then write its own
+    // depth over the geometry's, which the particles test against. The passes after the sky find
+    // the states the passes before it left.
+    for (std::size_t i = 0; i < std::size(kept); ++i)
+        device->SetRenderState(kept[i], values[i]);
 }
 
 void GraphicsEngine::LightPass(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, float nearDistance,
