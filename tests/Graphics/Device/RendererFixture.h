@@ -77,6 +77,7 @@ namespace RendererTest
             ASSERT_NE(source, nullptr);
             Builder::BuildGraphics(std::string(source) + "/content", m_folder.File("Resources"));
             Engine::SetProgramFolder(m_folder.Path() + "/");
+            BeforeTheRenderer();
 
             ASSERT_TRUE(Platform::StartVideo()) << Platform::LastVideoError();
             std::string error;
@@ -114,6 +115,9 @@ namespace RendererTest
             m_window.reset();
             Platform::EndVideo();
         }
+
+        // Runs after the content is built, before the renderer is made: a fixture may spoil a file.
+        virtual void BeforeTheRenderer() {}
 
         // A level object with a Model made from the record's fields, registered with the renderer.
         Model* AddModel(const std::string& name, const nlohmann::json& fields, D3DXVECTOR3 position,

@@ -108,6 +108,99 @@ TEST_F(RendererFixture, BehindAScreenThatCoversTheWindowOnlyTheGuiIsDrawn)
     EXPECT_EQ(particleDraws, 1);
 }
 
+// What the end of the frame draws (the particles) depth-tests against the geometry as the frame
+// left it: a wall behind the crate shows around it but not over it, one in front covers it. A
+// combine or sky that wrote depth would hide the first wall everywhere or show it over the crate.
+TEST_F(RendererFixture, OverlaysAfterTheFrameAreHiddenByTheGeometryAndShowOverTheSky)
+{
+    AddModel("Crate", BoxRecord(), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(2, 2, 2));
+    LookAt(D3DXVECTOR3(0, 0, 0), 5);
+    struct Restore
+    {
+        GraphicsEngine::Hooks hooks = GraphicsEngine::FrameHooks();
+        ~Restore() { GraphicsEngine::FrameHooks() = hooks; }
+    } restore;
+    struct Vertex
+    {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    float wallZ = 0.0f;
+    GraphicsEngine::FrameHooks().drawParticles = [&] {
+        IDirect3DDevice9* device = m_renderer->GetDevice();
+        const D3DCOLOR red = D3DCOLOR_ARGB(255, 255, 0, 0);
+        const Vertex wall[4] = {{-50, -50, wallZ, red}, {50, -50, wallZ, red}, {-50, 50, wallZ, red}, {50, 50, wallZ, red}};
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        device->SetTransform(D3DTS_WORLD, &identity);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetVertexShader(nullptr);
+        device->SetPixelShader(nullptr);
+        device->SetTexture(0, nullptr);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, wall, sizeof wall[0]);
+    };
+    auto isRed = [](const float* p) { return p[0] > 0.9f && p[1] < 0.1f && p[2] < 0.1f; };
+    const struct
+    {
+        const char* where;
+        float z;
+        bool overCrate;
+    } cases[] = {{"behind the crate", -3.0f, false}, {"in front of the crate", 2.0f, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        wallZ = c.z;
+        for (int frame = 0; frame < 2; ++frame) // the first frame sets the frame's settings
+            m_renderer->Update(0.016f);
+        const Platform::Pixels pixels = BackBuffer();
+        ASSERT_EQ(pixels.width, 160u);
+        EXPECT_EQ(isRed(pixels.At(80, 60)), c.overCrate) << "the crate's middle";
+        EXPECT_TRUE(isRed(pixels.At(2, 2))) << "the sky's corner";
+    }
+}
+
+namespace
+{
+    // The effect file does not compile: the renderer has no effect.
+    class RendererWithoutEffect : public RendererFixture
+    {
+    protected:
+        void BeforeTheRenderer() override
+        {
+            std::ofstream(m_folder.File("Resources") + "/Shaders/default.fx") << "technique Static { garbage";
+        }
+    };
+}
+
+// Without an effect the frame is the sky over the whole window, then the overlays: no model shows
+// and no pixel is left black.
+TEST_F(RendererWithoutEffect, TheSkyFillsTheWindowAndTheOverlaysAreDrawn)
+{
+    ASSERT_EQ(m_renderer->GetEffect(), nullptr);
+    struct Restore
+    {
+        GraphicsEngine::Hooks hooks = GraphicsEngine::FrameHooks();
+        ~Restore() { GraphicsEngine::FrameHooks() = hooks; }
+    } restore;
+    int overlays = 0;
+    GraphicsEngine::FrameHooks().drawParticles = [&] { ++overlays; };
+    LookAt(D3DXVECTOR3(0, 0, 0), 5);
+    m_renderer->Update(0.016f);
+    const Platform::Pixels sky = BackBuffer();
+    ASSERT_EQ(sky.width, 160u);
+    for (int y = 0; y < 120; y += 7)
+        for (int x = 0; x < 160; x += 7)
+            ASSERT_GT(sky.At(x, y)[0] + sky.At(x, y)[1] + sky.At(x, y)[2], 0.1f) << "black at " << x << "," << y;
+
+    AddModel("Crate", BoxRecord(), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(2, 2, 2));
+    m_renderer->Update(0.016f);
+    EXPECT_EQ(BackBuffer().rgba, sky.rgba) << "a model was drawn without an effect";
+    EXPECT_EQ(overlays, 2);
+}
+
 // Every model's lights are drawn with the same cone: one mesh, kept while any manager holds it,
 // and made anew once the last has let go.
 TEST_F(RendererFixture, LightManagersShareOneConeUntilTheLastLetsGo)
