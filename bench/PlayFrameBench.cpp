@@ -9,6 +9,8 @@
 //                    CPU time of the whole process (llvmpipe's threads and ours) per frame, which a
 //                    busy machine stretches much less than wall time; "cpu_ratio" sets it beside
 //                    the reference's. "luminance" is the last frame's 1 x 1 average luminance.
+//                    "target_changes" counts the frame's changes of render target (the window's
+//                    included), each a scene of llvmpipe's with a fixed cost.
 //   PlayFramePasses  the same frame finished after each of its steps: the median ms of each step,
 //                    its process CPU ms, and its fragment-shader invocations where the driver
 //                    counts them.
@@ -40,6 +42,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -63,6 +66,35 @@ namespace
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     }
+
+    // Draw-framebuffer binds while it lives, counted by standing in for GL's entry point (resolved
+    // by the frames drawn before). The device binds only on a change of target, and every change is
+    // followed by work: each is a scene of its own on a tiling software rasteriser, which flushes
+    // the whole picture at every change.
+    class CountedTargetChanges
+    {
+    public:
+        CountedTargetChanges() : m_real(epoxy_glBindFramebuffer)
+        {
+            s_real = m_real;
+            epoxy_glBindFramebuffer = &Count;
+        }
+        ~CountedTargetChanges() { epoxy_glBindFramebuffer = m_real; }
+        CountedTargetChanges(const CountedTargetChanges&) = delete;
+        CountedTargetChanges& operator=(const CountedTargetChanges&) = delete;
+        int Take() { return std::exchange(s_count, 0); }
+
+    private:
+        static void Count(GLenum target, GLuint framebuffer)
+        {
+            if (target != GL_READ_FRAMEBUFFER)
+                ++s_count;
+            s_real(target, framebuffer);
+        }
+        decltype(epoxy_glBindFramebuffer) m_real;
+        static inline decltype(epoxy_glBindFramebuffer) s_real = nullptr;
+        static inline int s_count = 0;
+    };
 
     // The level loaded and played until the player stands at the start.
     class Game
@@ -275,7 +307,8 @@ void main()
         }
         IDirect3DDevice9* device = game.Renderer()->GetDevice();
         ReferenceScene reference;
-        std::vector<double> frames, references, frameCpu, referenceCpu;
+        std::vector<double> frames, references, frameCpu, referenceCpu, targetChanges;
+        CountedTargetChanges changes;
         for (auto _ : state)
         {
             const auto t0 = Clock::now();
@@ -283,7 +316,9 @@ void main()
             reference.Draw(device);
             const auto t1 = Clock::now();
             const double c1 = ProcessCpuMs();
+            changes.Take();
             game.DrawFrame();
+            targetChanges.push_back(changes.Take());
             glFinish();
             const auto t2 = Clock::now();
             const double c2 = ProcessCpuMs();
@@ -300,6 +335,7 @@ void main()
         const double cpu = Median(frameCpu), refCpu = Median(referenceCpu);
         state.counters["cpu_ms"] = cpu;
         state.counters["cpu_ratio"] = refCpu > 0.0 ? cpu / refCpu : 0.0;
+        state.counters["target_changes"] = Median(targetChanges);
         if (const char* path = std::getenv("THISTLEWICK_FRAME_PICTURE"))
             WritePicture(device, path);
         // The luminance chain's 1 x 1 average of the last frame, to compare its value across changes.
