@@ -6,10 +6,11 @@
 //
 //   PassChain/Window        clear and one quad into the window, swapped: about what a one-pass
 //                           scene such as glmark2's pays before its own shading
-//   PassChain/Frame         the play frame's targets in the order it draws them (the geometry's
-//                           colour target stands for its four), then the window
-//   PassChain/FrameBefore   the same frame as it was drawn before its back buffer, bloom blurs and
-//                           luminance steps were drawn in fewer stretches
+//   PassChain/Frame         the play frame's targets in the order it draws them: geometry (one
+//                           target stands for its four), lights, bright pass, down-sample, blur,
+//                           luminance, back buffer, then the window
+//   PassChain/FrameBefore   the same frame as it was drawn before: the back buffer cleared first and
+//                           drawn again for the sky, two blurs, three luminance steps
 //
 // Needs an X display (Xvfb will do). "ms" is the median of a few hundred frames.
 
@@ -144,7 +145,11 @@ namespace
 }
 
 BENCHMARK_CAPTURE(PassChain, Window, std::vector<Size>{Window})->UseManualTime()->MinTime(2.0);
+// The back buffer is a target of its own, shown in the window at Present.
+BENCHMARK_CAPTURE(PassChain, Frame, std::vector<Size>{Full, Full, Half, Eighth, Eighth, Lum1, Full, Window})
+    ->UseManualTime()
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(PassChain, FrameBefore,
-                  std::vector<Size>{Window, Full, Window, Full, Half, Eighth, Eighth, Eighth, Lum243, Lum27, Lum1, Window})
+                  std::vector<Size>{Full, Full, Full, Full, Half, Eighth, Eighth, Eighth, Lum243, Lum27, Lum1, Full, Window})
     ->UseManualTime()
     ->MinTime(2.0);
