@@ -5,8 +5,8 @@
 //                   volumes, the player's ribbons; the light accumulation gets each pixel's ambient
 //                   light and glow, as "DeferredAmbient" would add them in a full-screen pass
 //   light accumulation <- one "DeferredPoint" volume per light whose volume shows (LightCull.h); its
-//                   faces towards the camera ("DeferredPointFront") when the whole volume lies
-//                   beyond the near plane, else its inner faces
+//                   faces towards the camera ("DeferredPointFront") when the volume keeps clear of
+//                   the camera and of the near plane where the camera looks, else its inner faces
 //   the bloom chain's own targets (Bloom.cpp)
 //   back buffer  <- clear, skybox where no geometry was drawn (the depth test against the
 //                   geometry's depth keeps it there), then the bloom chain's combine, or
@@ -61,14 +61,6 @@ namespace
     {
         if (GraphicsEngine::FrameHooks().passDone)
             GraphicsEngine::FrameHooks().passDone(pass);
-    }
-
-    D3DXMATRIX VolumePlacement(const Light& light)
-    {
-        D3DXMATRIX m;
-        const float scale = static_cast<float>(2 * light.radius);
-        D3DXMatrixAffineTransformation(&m, scale, nullptr, &light.orientation, &light.position);
-        return m;
     }
 }
 
@@ -184,7 +176,7 @@ void GraphicsEngine::Update(float dt)
                         *record->m_diffuseBound = false;
 
         PassDone("geometry");
-        LightPass(view, viewProjection, nearDistance, farDistance);
+        LightPass(view, projection, nearDistance);
         PassDone("lights");
         if (m_bloomEnabled)
         {
@@ -354,7 +346,7 @@ void GraphicsEngine::DrawEditorLightVolumes(Model& model, const Engine::Object& 
         for (const Light& light : model.m_lights.Lights())
         {
             const Light placed = PlacedLight(light, object.m_position);
-            const D3DXMATRIX world = VolumePlacement(placed);
+            const D3DXMATRIX world = LightVolumePlacement(placed);
             D3DXMATRIX worldView;
             D3DXMatrixMultiply(&worldView, &world, &view);
             const D3DXMATRIX worldViewIT = InverseTransposeOf(worldView);
@@ -463,8 +455,7 @@ void GraphicsEngine::DrawSkyBehindGeometry(const Camera& camera)
         device->SetRenderState(kept[i], values[i]);
 }
 
-void GraphicsEngine::LightPass(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, float nearDistance,
-                               float farDistance)
+void GraphicsEngine::LightPass(const D3DXMATRIX& view, const D3DXMATRIX& projection, float nearDistance)
 {
     IDirect3DDevice9* device = m_device;
     ID3DXEffect* fx = GetEffect();
@@ -482,13 +473,20 @@ void GraphicsEngine::LightPass(const D3DXMATRIX& view, const D3DXMATRIX& viewPro
     fx->SetTexture("tDepth", m_textures[DepthTarget]);
     fx->SetTexture("tGlow", m_textures[GlowTarget]);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    D3DXMATRIX viewProjection, viewInverse;
+    D3DXMatrixMultiply(&viewProjection, &view, &projection);
+    D3DXMatrixIdentity(&viewInverse);
+    D3DXMatrixInverse(&viewInverse, nullptr, &view);
+    const D3DXVECTOR3 eye(viewInverse.m[3][0], viewInverse.m[3][1], viewInverse.m[3][2]);
+    const float nearReach = NearPlaneReach(projection, nearDistance);
+    const LightVolumeShape shape = m_frameLights->VolumeIsCone() ? LightVolumeShape::Cone : LightVolumeShape::Sphere;
     for (const Light& light : m_frameLights->Lights())
     {
         if (!LightVolumeShows(light, viewProjection, m_windowHeight))
             continue; // out of view or under a pixel: the draw would add nothing that shows
         const D3DXVECTOR4 position(light.position, 1.0f);
         const D3DXVECTOR4 colour(light.colour, 1.0f);
-        const D3DXMATRIX world = VolumePlacement(light);
+        const D3DXMATRIX world = LightVolumePlacement(light);
         fx->SetFloat("fRadius", static_cast<float>(light.radius));
         fx->SetFloat("lightIntensity", light.intensity);
         fx->SetVector("vLightPos", &position);
@@ -497,9 +495,9 @@ void GraphicsEngine::LightPass(const D3DXMATRIX& view, const D3DXMATRIX& viewPro
         // Either side bounds the shaded pixels by depth: the faces towards the camera shade only
         // the scene behind them, the inner faces only the scene in front of them. Seen from
         // outside, the near side is the one that skips the most (the street short of a lamp is
-        // most of its volume's outline); from inside, or with the volume cut by the near plane,
-        // only the inner faces are whole.
-        const bool front = LightVolumeWithinDepthRange(light, view, nearDistance, farDistance);
+        // most of its volume's outline); from inside, or with the near plane cutting the volume
+        // where the camera looks, only the inner faces are whole.
+        const bool front = LightVolumeClearOfCamera(light, shape, eye, nearReach);
         device->SetRenderState(D3DRS_CULLMODE, front ? D3DCULL_CW : D3DCULL_CCW);
         fx->SetTechnique(front ? "DeferredPointFront" : "DeferredPoint");
         // A light without a volume (the sphere could not be made) has nothing to draw.

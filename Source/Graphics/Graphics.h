@@ -183,7 +183,7 @@ private:
     void DrawRibbons(Model& model, const Engine::Object& object, ModelData& record, const D3DXMATRIX& view,
                      const D3DXMATRIX& projection);
     void DrawSkyBehindGeometry(const Camera& camera);
-    void LightPass(const D3DXMATRIX& view, const D3DXMATRIX& viewProjection, float nearDistance, float farDistance);
+    void LightPass(const D3DXMATRIX& view, const D3DXMATRIX& projection, float nearDistance);
     D3DXMATRIX WorldMatrix(Model& model, const Engine::Object& object) const;
     void ReleaseTargets();
     void BloomSetup(Target destination);

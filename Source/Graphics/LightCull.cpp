@@ -2,6 +2,7 @@
 
 #include "Platform/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -53,11 +54,65 @@ bool LightVolumeShows(const Light& light, const D3DXMATRIX& m, float viewportHei
     return 2.0f * radius * yScale / nearest * 0.5f * viewportHeight >= kSmallestPixels;
 }
 
-bool LightVolumeWithinDepthRange(const Light& light, const D3DXMATRIX& view, float nearDistance, float farDistance)
+D3DXMATRIX LightVolumePlacement(const Light& light)
 {
-    const float radius = BoundingRadius(light);
-    const D3DXVECTOR3& p = light.position;
-    // The view looks down its -z: the centre's distance along the view direction.
-    const float depth = -(p.x * view.m[0][2] + p.y * view.m[1][2] + p.z * view.m[2][2] + view.m[3][2]);
-    return depth - radius > nearDistance && depth + radius < farDistance;
+    D3DXMATRIX m;
+    const float scale = static_cast<float>(2 * light.radius);
+    D3DXMatrixAffineTransformation(&m, scale, nullptr, &light.orientation, &light.position);
+    return m;
+}
+
+float NearPlaneReach(const D3DXMATRIX& projection, float nearDistance)
+{
+    // The rectangle's half sides are near / x scale and near / y scale.
+    const float x = projection.m[0][0] != 0.0f ? 1.0f / projection.m[0][0] : 0.0f;
+    const float y = projection.m[1][1] != 0.0f ? 1.0f / projection.m[1][1] : 0.0f;
+    return nearDistance * std::sqrt(1.0f + x * x + y * y);
+}
+
+namespace
+{
+    float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
+    {
+        const float dx = bx - ax, dy = by - ay;
+        const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        const float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
+        return std::sqrt(ex * ex + ey * ey);
+    }
+
+    // The distance of a point from the unit volume, in the volume's own units.
+    float DistanceFromUnitVolume(const D3DXVECTOR3& p, LightVolumeShape shape)
+    {
+        if (shape == LightVolumeShape::Sphere)
+            return std::max(0.0f, std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) - 1.0f);
+        // The cone turned about its axis is the triangle of (height from the base, distance from
+        // the axis) with corners (0, 0), (0, 1) and (1, 0).
+        const float t = p.z + 0.5f;
+        const float rho = std::sqrt(p.x * p.x + p.y * p.y);
+        if (t >= 0.0f && t <= 1.0f && rho <= 1.0f - t)
+            return 0.0f;
+        return std::min({SegmentDistance(t, rho, 0, 0, 0, 1), SegmentDistance(t, rho, 0, 1, 1, 0),
+                         SegmentDistance(t, rho, 1, 0, 0, 0)});
+    }
+}
+
+bool LightVolumeClearOfCamera(const Light& light, LightVolumeShape shape, const D3DXVECTOR3& eye, float nearReach)
+{
+    const D3DXMATRIX placement = LightVolumePlacement(light);
+    D3DXMATRIX inverse;
+    float determinant = 0.0f;
+    if (!D3DXMatrixInverse(&inverse, &determinant, &placement) || determinant == 0.0f)
+        return false; // a flat volume: the inner faces, which need no bound
+    D3DXVECTOR3 local;
+    D3DXVec3TransformCoord(&local, &eye, &inverse);
+    // Back in the world, a distance is at least the local one over the inverse's largest stretch,
+    // which its Frobenius norm bounds (exact for any orientation and scale, a little short for a
+    // plain turn and scale).
+    float norm = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            norm += inverse.m[r][c] * inverse.m[r][c];
+    const float distance = DistanceFromUnitVolume(local, shape) / std::sqrt(norm);
+    // Twice the reach, for the rounding of the clipper's own sums.
+    return distance > 2.0f * nearReach;
 }

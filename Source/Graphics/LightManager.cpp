@@ -87,6 +87,8 @@ void LightManager::ReleaseVolume()
         light.volume = nullptr;
 }
 
+bool LightManager::VolumeIsCone() const { return m_volume && m_volume == g_cone.mesh; }
+
 void LightManager::ResetMeshes(IDirect3DDevice9* device)
 {
     ID3DXMesh* sphere = nullptr;

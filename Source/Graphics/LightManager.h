@@ -54,6 +54,8 @@ public:
 
     const std::vector<Light>& Lights() const { return m_lights; }
     ID3DXMesh* Volume() const { return m_volume; }
+    // Whether the volume is the shared cone (not the sphere of a device reset).
+    bool VolumeIsCone() const;
     int32_t Count() const { return static_cast<int32_t>(m_lights.size()); }
 
 private:

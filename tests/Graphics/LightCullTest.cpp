@@ -41,36 +41,57 @@ TEST(LightCull, VolumesOutsideTheViewOrUnderAPixelAreNotDrawn)
     }
 }
 
-// The same camera (near 0.1, far 25000): a volume counts as within the depth range only when its
-// whole bounding sphere (1.118 x 2 r from the light) lies beyond the near plane and short of the
-// far one, whatever its side; the camera inside it, or a volume cut by the near plane, is not.
-TEST(LightCull, AVolumeIsWithinTheDepthRangeOnlyWhenNoPlaneCutsIt)
+// The same camera: its near plane's visible corners are 0.13 from the eye. A volume is clear of
+// the camera only when the shape it is drawn with stays further than that from the eye: the camera
+// inside it, or the near plane cutting it where the camera looks, is not. Lamps stand their cone
+// upright (tip up, the wide base at their foot); with no orientation the tip points along +z.
+TEST(LightCull, AVolumeIsClearOfTheCameraOnlyWhenTheNearPlaneCutsNoneOfItInView)
 {
-    D3DXMATRIX view;
-    const D3DXVECTOR3 eye(0, 2, 10), at(0, 2, 0), up(0, 1, 0);
-    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+    D3DXMATRIX projection;
+    D3DXMatrixPerspectiveFovRH(&projection, 3.14159265f / 4, 16.0f / 9.0f, 0.1f, 25000.0f);
+    const float reach = NearPlaneReach(projection, 0.1f);
+    EXPECT_NEAR(reach, 0.1311f, 1e-3f);
+    const D3DXVECTOR3 eye(0, 2, 10);
+    D3DXQUATERNION upright;
+    const D3DXVECTOR3 xAxis(1, 0, 0);
+    D3DXQuaternionRotationAxis(&upright, &xAxis, -3.14159265f / 2.0f);
+    const D3DXQUATERNION none;
 
+    using Shape = LightVolumeShape;
     struct Case
     {
         const char* what;
+        Shape shape;
+        const D3DXQUATERNION& orientation;
         D3DXVECTOR3 position;
         int32_t radius;
-        bool within;
+        bool clear;
     } cases[] = {
-        {"ahead, clear of the camera", {0, 2, 0}, 2, true},
-        {"ahead, just clear of the near plane", {0, 2, 5.4}, 2, true},
-        {"ahead, cut by the near plane", {0, 2, 5.6}, 2, false},
-        {"the camera inside", {0, 2, 9}, 2, false},
-        {"beside the camera, reaching behind it", {8, 2, 8}, 2, false},
-        {"behind the camera", {0, 2, 30}, 2, false},
-        {"to the side and ahead", {-30, 40, -20}, 2, true},
-        {"reaching past the far plane", {0, 2, -24990}, 2, false},
+        // An upright cone of r = 2: its foot 4 across, 2 under the light; its tip 2 over it.
+        {"ahead, well clear", Shape::Cone, upright, {0, 2, 0}, 2, true},
+        {"ahead, its foot's rim 0.7 short of the eye", Shape::Cone, upright, {0, 4, 5.3f}, 2, true},
+        {"ahead, its foot's rim touching the eye", Shape::Cone, upright, {0, 4, 6.0f}, 2, false},
+        {"the camera inside", Shape::Cone, upright, {0, 2, 9}, 2, false},
+        // The foot reaches past the camera's plane, under it: a sphere about the cone would hold
+        // the camera; the cone's tip is 1 under the eye.
+        {"foot reaching behind the camera, beneath it", Shape::Cone, upright, {0, -1, 10}, 2, true},
+        {"behind the camera", Shape::Cone, upright, {0, 2, 30}, 2, true},
+        {"a tenth over the tip, nearer than the near plane reaches", Shape::Cone, upright, {0, -0.1f, 10}, 2, false},
+        {"the tip at the eye", Shape::Cone, upright, {0, 0, 10}, 2, false},
+        {"pointing at the camera, its tip 1 short of it", Shape::Cone, none, {0, 2, 7}, 2, true},
+        {"pointing at the camera, its tip past it", Shape::Cone, none, {0, 2, 8.5f}, 2, false},
+        // The sphere of r = 2 is 4 across.
+        {"sphere ahead, clear", Shape::Sphere, none, {0, 2, 5}, 2, true},
+        {"sphere where the cone pointing at the camera is clear", Shape::Sphere, none, {0, 2, 7}, 2, false},
+        {"sphere about the camera", Shape::Sphere, none, {0, 2, 9}, 2, false},
+        {"a light of radius 0 at the eye", Shape::Sphere, none, {0, 2, 10}, 0, false},
     };
     for (const Case& c : cases)
     {
         Light light;
         light.position = c.position;
         light.radius = c.radius;
-        EXPECT_EQ(LightVolumeWithinDepthRange(light, view, 0.1f, 25000.0f), c.within) << c.what;
+        light.orientation = c.orientation;
+        EXPECT_EQ(LightVolumeClearOfCamera(light, c.shape, eye, reach), c.clear) << c.what;
     }
 }
