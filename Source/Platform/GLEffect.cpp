@@ -124,6 +124,13 @@ namespace Platform::GL
             EffectTechnique description;
             Linked own;     // the technique's vertex program with its fragment program
             Linked builtIn; // the fixed-function vertex program with its fragment program
+            // The fragment program's bool uniforms. As Direct3D branches on bool constants without
+            // a cost, a pass draws with a build of the programs that has the bools' values written
+            // in as constants (made at their first use, one per set of values): software GL runs
+            // both sides of a branch on a uniform, so the side a bool turns off would be paid for
+            // at every pixel. The plain programs above register the parameters.
+            std::vector<std::string> switches;
+            std::unordered_map<unsigned, Linked> ownBuilds, builtInBuilds; // by Switches()
         };
         struct Sampler
         {
@@ -137,6 +144,9 @@ namespace Platform::GL
         const std::vector<PassTexture>& Textures() override { return m_passTextures; }
 
         bool Link(Technique& technique, bool builtIn, std::string& log);
+        bool Link(Technique& technique, bool builtIn, Linked& linked, unsigned switches, std::string& log);
+        unsigned Switches(const Technique& technique);
+        Linked& Build(Technique& technique, bool builtIn, unsigned switches);
         bool Register(Linked& linked, const std::string& label, std::string& log);
         void Upload(Linked& linked);
         void Commit();
@@ -156,6 +166,7 @@ namespace Platform::GL
         std::vector<PassTexture> m_passTextures;
         std::vector<GLint> m_ints; // Upload's integer copy of a parameter, kept so a draw allocates nothing
         std::size_t m_current = 0;
+        unsigned m_switches = 0; // the current technique's bools as of the last commit
         unsigned m_clock = 0;
         bool m_begun = false, m_inPass = false;
         std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> m_savedRender;
@@ -237,19 +248,106 @@ namespace Platform::GL
         return ok;
     }
 
+    namespace
+    {
+        // The name declared by a line "uniform bool NAME;" (blanks around the words allowed), or "".
+        std::string BoolUniformName(const std::string& line)
+        {
+            std::size_t i = line.find_first_not_of(" \t");
+            auto word = [&](const char* w) {
+                const std::size_t n = std::strlen(w);
+                if (i == std::string::npos || line.compare(i, n, w) != 0 || i + n >= line.size() ||
+                    (line[i + n] != ' ' && line[i + n] != '\t'))
+                    return false;
+                i = line.find_first_not_of(" \t", i + n);
+                return true;
+            };
+            if (!word("uniform") || !word("bool") || i == std::string::npos)
+                return "";
+            const std::size_t end = line.find_first_not_of(
+                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", i);
+            if (end == i || end == std::string::npos)
+                return "";
+            const std::size_t semicolon = line.find_first_not_of(" \t", end);
+            if (semicolon == std::string::npos || line[semicolon] != ';' ||
+                line.find_first_not_of(" \t", semicolon + 1) != std::string::npos)
+                return "";
+            return line.substr(i, end - i);
+        }
+
+        // The program text with each listed bool uniform declared as a constant of its value
+        // (bit i of values for names[i]); the lines stay where they were, for the compiler's log.
+        std::string WithConstants(const std::string& text, const std::vector<std::string>& names, unsigned values)
+        {
+            std::string out;
+            std::size_t start = 0;
+            while (start <= text.size())
+            {
+                std::size_t end = text.find('\n', start);
+                const bool last = end == std::string::npos;
+                if (last)
+                    end = text.size();
+                const std::string line = text.substr(start, end - start);
+                const std::string name = BoolUniformName(line);
+                const auto found = std::find(names.begin(), names.end(), name);
+                if (!name.empty() && found != names.end())
+                {
+                    const bool on = (values >> std::size_t(found - names.begin())) & 1u;
+                    out += "const bool " + name + (on ? " = true;" : " = false;");
+                }
+                else
+                    out += line;
+                if (last)
+                    break;
+                out += '\n';
+                start = end + 1;
+            }
+            return out;
+        }
+    }
+
     bool Effect::Link(Technique& technique, bool builtIn, std::string& log)
     {
         Linked& linked = builtIn ? technique.builtIn : technique.own;
         if (linked.tried)
             return linked.program != nullptr;
+        if (!Link(technique, builtIn, linked, 0, log))
+            return false;
+        if (!builtIn || technique.own.program == nullptr)
+        {
+            // The bools that the fragment program really reads are the ones worth a build each.
+            const EffectProgram* fs =
+                m_description.FindProgram(technique.description.fragment, EffectProgram::Stage::Fragment);
+            technique.switches.clear();
+            std::size_t start = 0;
+            while (start < fs->source.text.size())
+            {
+                std::size_t end = fs->source.text.find('\n', start);
+                if (end == std::string::npos)
+                    end = fs->source.text.size();
+                const std::string name = BoolUniformName(fs->source.text.substr(start, end - start));
+                for (const ProgramUniform& u : linked.program->Uniforms())
+                    if (!name.empty() && u.name == name && u.type == GL_BOOL && u.size == 1 &&
+                        technique.switches.size() < 8)
+                        technique.switches.push_back(name);
+                start = end + 1;
+            }
+        }
+        return true;
+    }
+
+    bool Effect::Link(Technique& technique, bool builtIn, Linked& linked, unsigned switches, std::string& log)
+    {
         linked.tried = true;
         const EffectTechnique& d = technique.description;
+        const bool constants = &linked != &technique.own && &linked != &technique.builtIn;
 
         std::vector<ProgramChunk> vertex, fragment = m_samplerChunk;
         for (const EffectSource& c : m_description.common)
             fragment.push_back({c.text, c.firstLine});
         const EffectProgram* fs = m_description.FindProgram(d.fragment, EffectProgram::Stage::Fragment);
-        fragment.push_back({fs->source.text, fs->source.firstLine});
+        fragment.push_back({constants ? WithConstants(fs->source.text, technique.switches, switches) : fs->source.text,
+                            fs->source.firstLine});
         if (builtIn)
             vertex = {{PretransformGlsl(), 1}, {FixedVertexGlsl(), 1}};
         else
@@ -260,7 +358,8 @@ namespace Platform::GL
             const EffectProgram* vs = m_description.FindProgram(d.vertex, EffectProgram::Stage::Vertex);
             vertex.push_back({vs->source.text, vs->source.firstLine});
         }
-        const std::string label = m_name + ": technique \"" + d.name + "\"" + (builtIn ? " (fixed vertex program)" : "");
+        const std::string label = m_name + ": technique \"" + d.name + "\"" + (builtIn ? " (fixed vertex program)" : "") +
+                                  (constants ? " (bools " + std::to_string(switches) + ")" : "");
         linked.program = Program::Build(m_device.Cache(), m_device.ClipFallback(), vertex, fragment, label, log);
         if (!linked.program)
             return false;
@@ -352,11 +451,41 @@ namespace Platform::GL
         }
     }
 
+    unsigned Effect::Switches(const Technique& technique)
+    {
+        unsigned values = 0;
+        for (std::size_t i = 0; i < technique.switches.size(); ++i)
+        {
+            const Parameter* p = Find(technique.switches[i].c_str());
+            if (p && !p->values.empty() && p->values[0] != 0.0f)
+                values |= 1u << i;
+        }
+        return values;
+    }
+
+    Effect::Linked& Effect::Build(Technique& technique, bool builtIn, unsigned switches)
+    {
+        Linked& plain = builtIn ? technique.builtIn : technique.own;
+        if (!plain.program || technique.switches.empty())
+            return plain;
+        auto& builds = builtIn ? technique.builtInBuilds : technique.ownBuilds;
+        Linked& build = builds[switches];
+        if (!build.tried)
+        {
+            std::string log;
+            if (!Link(technique, builtIn, build, switches, log))
+                OutputDebugString("Effect: " + log);
+        }
+        return build.program ? build : plain; // a build that failed falls back on the plain program
+    }
+
     void Effect::Commit()
     {
         Technique& t = m_techniques[m_current];
-        Upload(t.own);
-        Upload(t.builtIn);
+        m_switches = Switches(t);
+        Upload(Build(t, false, m_switches));
+        if (t.builtIn.tried)
+            Upload(Build(t, true, m_switches));
         m_passTextures.clear();
         for (const Sampler& s : m_samplers)
             if (s.parameter != SIZE_MAX)
@@ -367,15 +496,16 @@ namespace Platform::GL
     {
         Technique& t = m_techniques[m_current];
         if (!pretransformed && t.own.program)
-            return t.own.program.get();
+            return Build(t, false, m_switches).program.get();
         if (!t.builtIn.tried)
         {
             std::string log;
             if (!Link(t, true, log))
                 OutputDebugString("Effect: " + log);
-            Upload(t.builtIn);
         }
-        return t.builtIn.program.get();
+        Linked& linked = Build(t, true, m_switches);
+        Upload(linked);
+        return linked.program.get();
     }
 
     Effect::Parameter* Effect::Find(D3DXHANDLE name)

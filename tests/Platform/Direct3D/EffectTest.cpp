@@ -1,6 +1,7 @@
 // The effect runtime with content/Shaders/test.fx, drawn and read back.
 
 #include <cstring>
+#include <functional>
 
 #include "Direct3DFixture.h"
 #include "support/RecordingAsserts.h"
@@ -118,6 +119,74 @@ namespace
         const Platform::Pixels q = Read(backBuffer);
         EXPECT_EQ(Byte(q.At(5, 5)[0]), 255);
         EXPECT_EQ(Byte(q.At(kWidth - 5, 5)[2]), 255);
+    }
+
+    // A pass draws with the fragment program's bools written in as constants, one build per set of
+    // values: a bool changed inside a pass reaches the next draw after a commit, each build gets the
+    // values set before it was made, and a bool set as a float or an int counts by being non-zero.
+    TEST_P(EffectTest, BoolsSwitchedInsideAPassPickTheirSideAtEachCommit)
+    {
+        const float weights[4] = {0.25f, 0.25f, 0.25f, 0.0f};
+        const D3DXVECTOR4 offsets[3] = {{0.2f, 0, 0, 0}, {0.4f, 0, 0, 0}, {0.6f, 0, 0, 0}};
+        ASSERT_EQ(effect->SetFloatArray("fWeights", weights, 4), D3D_OK);
+        ASSERT_EQ(effect->SetVectorArray("vOffsets", offsets, 3), D3D_OK);
+        struct Case
+        {
+            const char* what;
+            bool pretransformed;
+            std::function<void()> set[3]; // for the left, middle and right third
+            bool shown[3];
+        } cases[] = {
+            {"own vertex program, off then on then off", false,
+             {[&] { effect->SetBool("bShow", FALSE); }, [&] { effect->SetBool("bShow", TRUE); },
+              [&] { effect->SetBool("bShow", FALSE); }},
+             {false, true, false}},
+            {"own vertex program, set as a float and an int", false,
+             {[&] { effect->SetFloat("bShow", 0.5f); }, [&] { effect->SetInt("bShow", 0); },
+              [&] { effect->SetInt("bShow", 3); }},
+             {true, false, true}},
+            {"fixed vertex program, on then off then on", true,
+             {[&] { effect->SetBool("bShow", TRUE); }, [&] { effect->SetBool("bShow", FALSE); },
+              [&] { effect->SetBool("bShow", TRUE); }},
+             {true, false, true}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 255), 1.0f, 0);
+            effect->SetBool("bShow", FALSE);
+            ASSERT_EQ(effect->SetTechnique("Arrays"), D3D_OK);
+            effect->Begin(nullptr, 0);
+            effect->BeginPass(0);
+            for (int third = 0; third < 3; ++third)
+            {
+                c.set[third]();
+                effect->CommitChanges();
+                const float left = -1.0f + 2.0f * float(third) / 3.0f, right = left + 2.0f / 3.0f;
+                if (c.pretransformed)
+                {
+                    const float w = float(kWidth), h = float(kHeight);
+                    const float x0 = w * float(third) / 3.0f - 0.5f, x1 = w * float(third + 1) / 3.0f - 0.5f;
+                    const float quad[4][6] = {{x0, -0.5f, 0, 1, 0, 0}, {x1, -0.5f, 0, 1, 1, 0},
+                                              {x0, h - 0.5f, 0, 1, 0, 1}, {x1, h - 0.5f, 0, 1, 1, 1}};
+                    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+                    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 24);
+                }
+                else
+                    DrawClipRect(left, 1, right, -1, 0.5f, 0);
+            }
+            effect->EndPass();
+            effect->End();
+            const Platform::Pixels p = Read(backBuffer);
+            for (int third = 0; third < 3; ++third)
+            {
+                const float* px = p.At(UINT(int(kWidth) * (2 * third + 1) / 6), kHeight / 2);
+                // Shown: the weights' sum and the offsets; hidden: black (not the blue clear).
+                EXPECT_EQ(Byte(px[0]), c.shown[third] ? Byte(0.75f) : 0) << "third " << third;
+                EXPECT_EQ(Byte(px[1]), c.shown[third] ? Byte(0.2f) : 0) << "third " << third;
+                EXPECT_EQ(Byte(px[2]), c.shown[third] ? Byte(0.4f) : 0) << "third " << third;
+            }
+        }
     }
 
     TEST_P(EffectTest, UnknownNamesFailQuietly)
