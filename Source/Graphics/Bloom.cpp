@@ -1,8 +1,8 @@
 // The bloom chain and the post-process: the last passes of the deferred frame.
 //
-//   light accumulation --BrightProcess--> half --DownSamplePass--> eighth A --HorizBlur--> eighth B
-//   --VertBlur--> eighth C;  the luminance rides along in the alpha of half and eighth A,
-//   eighth A --DownSampleForLS--> 1 x 1;
+//   light accumulation --BrightProcess--> half --DownSamplePass--> eighth A --GaussianBlur--> eighth C
+//   (the horizontal and vertical blurs in one pass; eighth B is left unused);  the luminance rides
+//   along in the alpha of half and eighth A, eighth A --DownSampleForLS--> 1 x 1;
 //   light accumulation + 1 x 1 average + eighth C --FinalPass--> back buffer, blended over the skybox
 //   by the post-process's alpha. Without bloom, colour --PostProcess--> back buffer.
 //
@@ -97,31 +97,28 @@ void GraphicsEngine::DownSample()
     BloomDraw("DownSamplePass");
 }
 
-void GraphicsEngine::BlurPass(Target destination, Target source, float texels, const char* weights,
-                              const char* offsets, const char* technique)
+void GraphicsEngine::Blur()
 {
-    BloomSetup(destination);
-    m_device->SetTexture(0, m_textures[source]);
+    // Both directions of the nine-tap blur in one pass, eighth A into eighth C: the weights of the
+    // two directions multiply, so one pass over the 9 x 9 taps is the two passes' picture (the
+    // shader reads them as 5 x 5 filtered pairs), without the pass between that waits for the other.
+    BloomSetup(EighthC);
+    m_device->SetTexture(0, m_textures[EighthA]);
     ID3DXEffect* fx = GetEffect();
-    float weightValues[9], offsetValues[9];
-    GaussianWeights(gaussianAmplitude, gaussianDeviation, weightValues);
-    for (int i = 0; i < 9; ++i)
-        offsetValues[i] = static_cast<float>(i - 4) / texels;
-    fx->SetFloatArray(weights, weightValues, 9);
-    fx->SetFloatArray(offsets, offsetValues, 9);
-    BloomDraw(technique);
-}
-
-void GraphicsEngine::HorizontalBlur()
-{
+    float weights[9], horizontal[9], vertical[9];
+    GaussianWeights(gaussianAmplitude, gaussianDeviation, weights);
     const float width = static_cast<float>(m_destinationDesc.Width);
-    BlurPass(EighthB, EighthA, width, "HBloomWeights", "HBloomOffsets", "HorizBlur");
-}
-
-void GraphicsEngine::VerticalBlur()
-{
     const float height = static_cast<float>(m_destinationDesc.Height);
-    BlurPass(EighthC, EighthB, height, "VBloomWeights", "VBloomOffsets", "VertBlur");
+    for (int i = 0; i < 9; ++i)
+    {
+        horizontal[i] = static_cast<float>(i - 4) / width;
+        vertical[i] = static_cast<float>(i - 4) / height;
+    }
+    fx->SetFloatArray("HBloomWeights", weights, 9);
+    fx->SetFloatArray("HBloomOffsets", horizontal, 9);
+    fx->SetFloatArray("VBloomWeights", weights, 9);
+    fx->SetFloatArray("VBloomOffsets", vertical, 9);
+    BloomDraw("GaussianBlur");
 }
 
 void GraphicsEngine::LuminanceDownSample()

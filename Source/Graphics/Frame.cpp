@@ -184,8 +184,7 @@ void GraphicsEngine::Update(float dt)
             PassDone("bright");
             DownSample();
             PassDone("down-sample");
-            HorizontalBlur();
-            VerticalBlur();
+            Blur();
             PassDone("blur");
             LuminanceDownSample();
             PassDone("luminance");

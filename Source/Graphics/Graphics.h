@@ -111,8 +111,8 @@ public:
     // The bloom chain and the post-process (Bloom.cpp).
     void BrightPass();
     void DownSample();
-    void HorizontalBlur();
-    void VerticalBlur();
+    // The separable nine-tap Gaussian of eighth A, both directions in one pass, into eighth C.
+    void Blur();
     void LuminanceDownSample();
     void FinalBloomPass();
     void PostProcess();
@@ -136,6 +136,8 @@ public:
     RibbonEmitter& Ribbon(int i) { return m_ribbons[static_cast<size_t>(i)]; }
     IDirect3DTexture9* LuminanceTexture(int i) const { return m_luminance[i]; }
     IDirect3DTexture9* LightAccumulation() const { return m_textures[LightTarget]; } // the lit scene
+    IDirect3DTexture9* BloomHighlights() const { return m_textures[EighthA]; } // bright parts, an eighth
+    IDirect3DTexture9* BlurredHighlights() const { return m_textures[EighthC]; }
 
     // The seams to the systems above the renderer: the particle manager's Draw (end of the frame,
     // after the editor overlay), the user interface's RenderUI (last), the GUI library's
@@ -188,10 +190,6 @@ private:
     void ReleaseTargets();
     void BloomSetup(Target destination);
     void BloomDraw(const char* technique);
-    // One direction of the nine-tap blur: taps one texel apart across `texels` (the target's
-    // width or height), with the effect's weight and offset arrays of that direction.
-    void BlurPass(Target destination, Target source, float texels, const char* weights, const char* offsets,
-                  const char* technique);
 
     HWND m_hwnd;
     std::unique_ptr<Engine::IComponentContainer> m_ownContainer; // only when there is no factory

@@ -366,6 +366,40 @@ void main()
     oColor0 = vec4(sum, 1.0);
 }
 
+@fragment BlurPS
+in vec2 vTexCoord0;
+uniform float HBloomWeights[9];
+uniform float HBloomOffsets[9];
+uniform float VBloomWeights[9];
+uniform float VBloomOffsets[9];
+out vec4 oColor0;
+void main()
+{
+    // Both directions of the blur at once: each texel of the 9 x 9 under this pixel weighs the
+    // product of its two directions' weights, as the horizontal pass and then the vertical one
+    // would weigh it. The nine taps of a direction are read as five: the centre, and each pair of
+    // neighbours (0-1, 2-3, 5-6, 7-8) in one filtered read at the point that splits the pair by
+    // their weights; so 5 x 5 reads cover the 9 x 9.
+    float wx[5], ox[5], wy[5], oy[5];
+    for (int k = 0; k < 5; ++k)
+    {
+        int a = k < 2 ? 2 * k : (k == 2 ? 4 : 2 * k - 1);
+        int b = k == 2 ? a : a + 1;
+        float wa = HBloomWeights[a], wb = a == b ? 0.0 : HBloomWeights[b];
+        wx[k] = wa + wb;
+        ox[k] = (HBloomOffsets[a] * wa + HBloomOffsets[b] * wb) / max(wa + wb, 1e-20);
+        wa = VBloomWeights[a];
+        wb = a == b ? 0.0 : VBloomWeights[b];
+        wy[k] = wa + wb;
+        oy[k] = (VBloomOffsets[a] * wa + VBloomOffsets[b] * wb) / max(wa + wb, 1e-20);
+    }
+    vec3 sum = vec3(0.0);
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i)
+            sum += wx[i] * wy[j] * texture(sStage0, vTexCoord0 + vec2(ox[i], oy[j])).rgb;
+    oColor0 = vec4(sum, 1.0);
+}
+
 @fragment GreyPS
 in vec2 vTexCoord0;
 uniform vec4 tcLumOffsets[4];
@@ -446,6 +480,10 @@ AlphaBlendEnable False
 
 @technique VertBlur
 fragment VertBlurPS
+AlphaBlendEnable False
+
+@technique GaussianBlur
+fragment BlurPS
 AlphaBlendEnable False
 
 @technique GreyDS

@@ -26,7 +26,7 @@ TEST_F(RendererFixture, EffectHasEveryTechniqueOfTheFrame)
     ID3DXEffect* fx = m_renderer->GetEffect();
     ASSERT_NE(fx, nullptr) << "default.fx did not compile";
     for (const char* technique : {"Static", "Animated", "DeferredAmbient", "DeferredPoint", "DeferredPointFront",
-                                  "BrightProcess", "DownSamplePass", "HorizBlur", "VertBlur", "GreyDS",
+                                  "BrightProcess", "DownSamplePass", "HorizBlur", "VertBlur", "GaussianBlur", "GreyDS",
                                   "DownSampleForLS", "FinalPass", "PostProcess"})
         EXPECT_EQ(fx->SetTechnique(technique), D3D_OK) << technique;
     EXPECT_LT(fx->SetTechnique("NoSuchPass"), 0);
@@ -674,6 +674,45 @@ TEST_F(RendererFixture, BloomBrightensAroundABrightLampAndLeavesADarkFrameDark)
     EXPECT_GT(brightest, 24.0f / 255.0f) << "no visible glow";
     EXPECT_GT(Luma(with.At(80, 25)) + Luma(with.At(80, 95)), Luma(without.At(80, 25)) + Luma(without.At(80, 95)) + 16.0f / 255.0f)
         << "the glow does not reach past the lamp";
+}
+
+// The blurred highlights are the nine-tap Gaussian of the down-sampled ones across, then down
+// (edges repeated), as the tuned weights give it: worked out here from the eighth-size target the
+// blur reads, for a frame with a glowing lamp in it.
+TEST_F(RendererFixture, TheBlurIsTheNineTapGaussianAcrossAndDown)
+{
+    const json lamp{{"name", "lamp"}, {"models", json::array({json{{"file", "lamp.bin"}, {"glow", "lamp_glow.png"}}})}};
+    AddModel("Wall", BoxRecord(), D3DXVECTOR3(0, 0, -3), D3DXVECTOR3(40, 40, 1));
+    AddModel("Lamp", lamp, D3DXVECTOR3(0, -4.1f, 0));
+    LookAt(D3DXVECTOR3(0, 0, 0), 3);
+    m_renderer->Update(0.016f);
+    const Platform::Pixels source = TexturePixels(m_renderer->BloomHighlights());
+    const Platform::Pixels blurred = TexturePixels(m_renderer->BlurredHighlights());
+    ASSERT_EQ(source.width, 20u);
+    ASSERT_EQ(source.height, 15u);
+    ASSERT_EQ(blurred.width, source.width);
+    ASSERT_EQ(blurred.height, source.height);
+    float weights[9];
+    GraphicsEngine::GaussianWeights(m_renderer->gaussianAmplitude, m_renderer->gaussianDeviation, weights);
+    const auto at = [&](int x, int y, int c) {
+        x = std::clamp(x, 0, int(source.width) - 1);
+        y = std::clamp(y, 0, int(source.height) - 1);
+        return source.At(UINT(x), UINT(y))[c];
+    };
+    float brightest = 0.0f, worst = 0.0f;
+    for (int y = 0; y < int(source.height); ++y)
+        for (int x = 0; x < int(source.width); ++x)
+            for (int c = 0; c < 3; ++c)
+            {
+                float expected = 0.0f;
+                for (int j = 0; j < 9; ++j)
+                    for (int i = 0; i < 9; ++i)
+                        expected += weights[i] * weights[j] * at(x + i - 4, y + j - 4, c);
+                brightest = std::max(brightest, source.At(UINT(x), UINT(y))[c]);
+                worst = std::max(worst, std::fabs(blurred.At(UINT(x), UINT(y))[c] - std::min(expected, 1.0f)));
+            }
+    EXPECT_GT(brightest, 0.1f) << "nothing bright to blur";
+    EXPECT_LT(worst, 1.5f / 255.0f);
 }
 
 // The end of the luminance chain, the 1 x 1 target, holds the average luminance of the lit scene
