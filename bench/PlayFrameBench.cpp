@@ -18,7 +18,8 @@
 // Run with --benchmark_min_time=20 (a few hundred frames) for stable medians. With
 // THISTLEWICK_FRAME_PICTURE set to a path, PlayFrame also writes its last frame there as a binary
 // PPM, for comparing pictures before and after a change (with THISTLEWICK_FRAME_STILL set too, the
-// world stands still and the picture is the same from run to run).
+// world stands still and the picture is the same from run to run; nothing in that still frame is
+// bright enough to bloom, so it does not show the bloom).
 
 #include "Graphics/Graphics.h"
 
