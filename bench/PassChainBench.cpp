@@ -14,8 +14,9 @@
 //
 // Needs an X display (Xvfb will do). "ms" is the median of a few hundred frames.
 
+#include "BenchProgram.h"
+
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <benchmark/benchmark.h>
 
@@ -32,14 +33,6 @@ namespace
     };
 
     const Size Window{0, 0};
-
-    GLuint Compile(GLenum stage, const char* source)
-    {
-        const GLuint shader = glCreateShader(stage);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        return shader;
-    }
 
     class Context
     {
@@ -71,11 +64,7 @@ namespace
                              "(gl_VertexID >> 1) * 2 - 1); uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }\n";
             const char* fs = "#version 330 core\nin vec2 uv;\nuniform sampler2D s;\nout vec4 o;\n"
                              "void main() { o = texture(s, uv) * 0.5 + 0.1; }\n";
-            const GLuint program = glCreateProgram();
-            glAttachShader(program, Compile(GL_VERTEX_SHADER, vs));
-            glAttachShader(program, Compile(GL_FRAGMENT_SHADER, fs));
-            glLinkProgram(program);
-            glUseProgram(program);
+            glUseProgram(Bench::LinkProgram(vs, fs));
             GLuint vao = 0;
             glGenVertexArrays(1, &vao);
             glBindVertexArray(vao);

@@ -33,6 +33,8 @@
 #include "Platform/Direct3DReadback.h"
 #include "Platform/GLHeaders.h"
 
+#include "BenchProgram.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -135,14 +137,6 @@ namespace
         bool m_ready = false;
     };
 
-    GLuint Compile(GLenum stage, const char* source)
-    {
-        const GLuint shader = glCreateShader(stage);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        return shader;
-    }
-
     // A grid of 128 x 72 cells filling a 1280 x 720 target, gently waved, textured and lit per pixel
     // by one light with a specular highlight: about the cost of glmark2's phong scene.
     class ReferenceScene
@@ -185,11 +179,7 @@ void main()
     oColor = vec4(albedo * (0.15 + 0.85 * diffuse) + vec3(0.6) * specular, 1.0);
 }
 )";
-            m_program = glCreateProgram();
-            glAttachShader(m_program, Compile(GL_VERTEX_SHADER, vs));
-            glAttachShader(m_program, Compile(GL_FRAGMENT_SHADER, fs));
-            glBindAttribLocation(m_program, 0, "aGrid");
-            glLinkProgram(m_program);
+            m_program = Bench::LinkProgram(vs, fs, "aGrid");
             m_time = glGetUniformLocation(m_program, "uTime");
 
             std::vector<float> grid;
