@@ -64,9 +64,12 @@ D3DXMATRIX LightVolumePlacement(const Light& light)
 
 float NearPlaneReach(const D3DXMATRIX& projection, float nearDistance)
 {
-    // The rectangle's half sides are near / x scale and near / y scale.
     const float x = projection.m[0][0] != 0.0f ? 1.0f / projection.m[0][0] : 0.0f;
     const float y = projection.m[1][1] != 0.0f ? 1.0f / projection.m[1][1] : 0.0f;
+    // An orthographic projection (no w from z) sees a rectangle of half sides 1 / x scale and
+    // 1 / y scale at every distance; a perspective one, near / x scale and near / y scale.
+    if (projection.m[2][3] == 0.0f)
+        return std::sqrt(nearDistance * nearDistance + x * x + y * y);
     return nearDistance * std::sqrt(1.0f + x * x + y * y);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // A camera at (0, 2, 10) looking down -z, 45 degrees high at 16:9, as far as the game's shared far
 // distance, on a 720-pixel-high target: the volume (2 r across, reaching 1.118 x 2 r from the
 // light) shows unless it is wholly outside the view or under a pixel across.
@@ -51,6 +53,10 @@ TEST(LightCull, AVolumeIsClearOfTheCameraOnlyWhenTheNearPlaneCutsNoneOfItInView)
     D3DXMatrixPerspectiveFovRH(&projection, 3.14159265f / 4, 16.0f / 9.0f, 0.1f, 25000.0f);
     const float reach = NearPlaneReach(projection, 0.1f);
     EXPECT_NEAR(reach, 0.1311f, 1e-3f);
+    // An orthographic camera 16 x 9 across sees the near plane out to its corners, whatever near is.
+    D3DXMATRIX orthographic;
+    D3DXMatrixOrthoRH(&orthographic, 16.0f, 9.0f, 0.1f, 100.0f);
+    EXPECT_NEAR(NearPlaneReach(orthographic, 0.1f), std::sqrt(0.01f + 64.0f + 20.25f), 1e-3f);
     const D3DXVECTOR3 eye(0, 2, 10);
     D3DXQUATERNION upright;
     const D3DXVECTOR3 xAxis(1, 0, 0);
@@ -80,7 +86,7 @@ TEST(LightCull, AVolumeIsClearOfTheCameraOnlyWhenTheNearPlaneCutsNoneOfItInView)
         {"the tip at the eye", Shape::Cone, upright, {0, 0, 10}, 2, false},
         {"pointing at the camera, its tip 1 short of it", Shape::Cone, none, {0, 2, 7}, 2, true},
         {"pointing at the camera, its tip past it", Shape::Cone, none, {0, 2, 8.5f}, 2, false},
-        // The sphere of r = 2 is 4 across.
+        // The sphere of r = 2 has the radius 2 r = 4.
         {"sphere ahead, clear", Shape::Sphere, none, {0, 2, 5}, 2, true},
         {"sphere where the cone pointing at the camera is clear", Shape::Sphere, none, {0, 2, 7}, 2, false},
         {"sphere about the camera", Shape::Sphere, none, {0, 2, 9}, 2, false},
