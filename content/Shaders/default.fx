@@ -8,7 +8,10 @@
 // glow target there instead; the renderer's frame does not, which saves that pass. The light
 // pass adds one "DeferredPoint" (or "DeferredPointFront") per light volume. The bloom chain reads
 // its sources from device texture stages; the bright pass and the down-sample carry the luminance
-// chain in alpha, the other passes write alpha 1. Every pass that draws over a freshly
+// chain in alpha, the blur and the luminance steps write alpha 1. "HorizBlur", "VertBlur" and
+// "GreyDS" stay with the chain's other techniques, though the renderer's frame blurs
+// in one pass ("GaussianBlur") and takes the frame's average from the bright pass's alpha, each
+// pass it saves being a wait on the pass before. Every pass that draws over a freshly
 // cleared target (the ambient pass, the bloom chain) turns blending off: the same picture as
 // blending onto black, without reading the target back. The chain's last pass, "FinalPass", is
 // also the post-process: like "PostProcess" (which draws the frame without bloom) it is blended
