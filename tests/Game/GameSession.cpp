@@ -124,13 +124,18 @@ namespace GameTest
         return frame;
     }
 
+    // The window's place and size are looked up again before the pointer goes there: the window can
+    // be found while it still has the size it was made with, before it goes full screen, and a
+    // click placed by that size lands beside the button.
     void GameSession::ClickAt(float x, float y)
     {
+        m_screen->FindWindow("Thistlewick");
         m_screen->Click(static_cast<int>(x * static_cast<float>(Width())), static_cast<int>(y * static_cast<float>(Height())));
     }
 
     void GameSession::PointAt(float x, float y)
     {
+        m_screen->FindWindow("Thistlewick");
         m_screen->MovePointer(static_cast<int>(x * static_cast<float>(Width())),
                               static_cast<int>(y * static_cast<float>(Height())));
     }
