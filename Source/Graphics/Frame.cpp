@@ -40,10 +40,10 @@
 #include "Engine/Utilities.h"
 
 #include "Platform/D3DX.h"
+#include "Platform/SavedRenderStates.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <map>
 
 namespace
@@ -429,11 +429,8 @@ void GraphicsEngine::DrawSkyBehindGeometry(const Camera& camera)
     // The sky shows only where no geometry was drawn. Drawn at the far end of the depth range, it
     // fails the depth test wherever geometry stands, and shades only the pixels that show it
     // instead of the whole window.
-    const D3DRENDERSTATETYPE kept[] = {D3DRS_ZENABLE, D3DRS_ZFUNC, D3DRS_ZWRITEENABLE, D3DRS_CULLMODE,
-                                       D3DRS_ALPHABLENDENABLE};
-    DWORD values[std::size(kept)] = {};
-    for (std::size_t i = 0; i < std::size(kept); ++i)
-        device->GetRenderState(kept[i], &values[i]);
+    SavedRenderStates<5> kept{{D3DRS_ZENABLE, D3DRS_ZFUNC, D3DRS_ZWRITEENABLE, D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE}};
+    kept.Save(device);
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     D3DVIEWPORT9 viewport;
@@ -450,8 +447,7 @@ void GraphicsEngine::DrawSkyBehindGeometry(const Camera& camera)
     // The skybox turns depth writing on; the combine's full-screen quad would then write its own
     // depth over the geometry's, which the particles test against. The passes after the sky find
     // the states the passes before it left.
-    for (std::size_t i = 0; i < std::size(kept); ++i)
-        device->SetRenderState(kept[i], values[i]);
+    kept.Restore(device);
 }
 
 void GraphicsEngine::LightPass(const D3DXMATRIX& view, const D3DXMATRIX& projection, float nearDistance)

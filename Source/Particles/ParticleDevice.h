@@ -1,12 +1,10 @@
 #pragma once
 // Where the particles meet the renderer's device: fetching it, the shared vertex declaration of
 // vertex format 3 that the sprite kind draws with (kept in the model vertex table's shared slot,
-// created and released here), and the render states a draw puts back.
+// created and released here).
 
 #include "Platform/Direct3D.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -23,24 +21,4 @@ namespace Particles
     // Creates format 3's shared declaration on the shared device, once; null without a device.
     IDirect3DVertexDeclaration9* CreateSpriteDeclaration();
     void ReleaseSpriteDeclaration(IDirect3DVertexDeclaration9* declaration);
-
-    // Render states a draw changes and leaves as it found them: Save reads them from the device,
-    // Restore writes them back in the same order.
-    template <std::size_t N>
-    struct SavedRenderStates
-    {
-        std::array<D3DRENDERSTATETYPE, N> states;
-        std::array<DWORD, N> values{};
-
-        void Save(IDirect3DDevice9* device)
-        {
-            for (std::size_t i = 0; i < N; ++i)
-                device->GetRenderState(states[i], &values[i]);
-        }
-        void Restore(IDirect3DDevice9* device) const
-        {
-            for (std::size_t i = 0; i < N; ++i)
-                device->SetRenderState(states[i], values[i]);
-        }
-    };
 }

@@ -8,6 +8,7 @@
 #include "Particles/ParticleShared.h"
 
 #include "Platform/Direct3D.h"
+#include "Platform/SavedRenderStates.h"
 
 #include <algorithm>
 

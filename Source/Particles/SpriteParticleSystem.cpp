@@ -12,6 +12,7 @@
 
 #include "Platform/D3DX.h"
 #include "Platform/Direct3D.h"
+#include "Platform/SavedRenderStates.h"
 
 namespace Particles
 {
