@@ -217,21 +217,31 @@ namespace Platform::GL
 
     // Buffers are filled through the copy-write binding, which belongs to no vertex array and no
     // draw, so uploads disturb nothing the device has bound.
+    namespace
+    {
+        // A GL buffer holding data, left bound to the copy-write binding; 0 when GL has no memory
+        // for it.
+        GLuint FilledBuffer(const std::vector<std::uint8_t>& data)
+        {
+            GLuint id = 0;
+            glGenBuffers(1, &id);
+            glBindBuffer(GL_COPY_WRITE_BUFFER, id);
+            while (glGetError() != GL_NO_ERROR)
+            {
+            }
+            glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(data.size()), data.data(), GL_DYNAMIC_DRAW);
+            if (glGetError() == GL_NO_ERROR)
+                return id;
+            glDeleteBuffers(1, &id);
+            return 0;
+        }
+    }
+
     BufferStore::BufferStore(Device& device, UINT length) : m_device(device)
     {
         m_device.MakeCurrent();
         m_data.assign(length, 0);
-        glGenBuffers(1, &m_id);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, m_id);
-        while (glGetError() != GL_NO_ERROR)
-        {
-        }
-        glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(length), m_data.data(), GL_DYNAMIC_DRAW);
-        if (glGetError() != GL_NO_ERROR)
-        {
-            glDeleteBuffers(1, &m_id);
-            m_id = 0;
-        }
+        m_id = FilledBuffer(m_data);
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
         m_ring[0] = m_id;
     }
@@ -255,19 +265,9 @@ namespace Platform::GL
         if (!m_ring[next])
         {
             // Made with the store's whole contents, as the first buffer was.
-            GLuint id = 0;
-            glGenBuffers(1, &id);
-            glBindBuffer(GL_COPY_WRITE_BUFFER, id);
-            while (glGetError() != GL_NO_ERROR)
-            {
-            }
-            glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(m_data.size()), m_data.data(), GL_DYNAMIC_DRAW);
-            if (glGetError() != GL_NO_ERROR)
-            {
-                glDeleteBuffers(1, &id);
+            m_ring[next] = FilledBuffer(m_data);
+            if (!m_ring[next])
                 return 0; // no memory for another: the current buffer is orphaned instead
-            }
-            m_ring[next] = id;
         }
         m_ringAt = next;
         return m_ring[next];
