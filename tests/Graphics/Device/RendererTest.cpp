@@ -19,6 +19,13 @@ namespace fs = std::filesystem;
 namespace
 {
     json BoxRecord(const char* file = "box.bin") { return json{{"name", "crate"}, {"models", json::array({json{{"file", file}}})}}; }
+
+    // The renderer's frame hooks as they were, put back whatever happens in the test.
+    struct HooksRestored
+    {
+        GraphicsEngine::Hooks hooks = GraphicsEngine::FrameHooks();
+        ~HooksRestored() { GraphicsEngine::FrameHooks() = hooks; }
+    };
 }
 
 TEST_F(RendererFixture, EffectHasEveryTechniqueOfTheFrame)
@@ -65,15 +72,11 @@ TEST_F(RendererFixture, BehindAScreenThatCoversTheWindowOnlyTheGuiIsDrawn)
     AddModel("Crate", BoxRecord(), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(2, 2, 2));
     LookAt(D3DXVECTOR3(0, 0, 0), 5);
     // The hooks and the GUI's global as they were, whatever happens below.
-    struct Restore
+    const HooksRestored hooks;
+    struct NoGui
     {
-        GraphicsEngine::Hooks hooks = GraphicsEngine::FrameHooks();
-        ~Restore()
-        {
-            GraphicsEngine::FrameHooks() = hooks;
-            Engine::g_userInterface = nullptr;
-        }
-    } restore;
+        ~NoGui() { Engine::g_userInterface = nullptr; }
+    } noGui;
     Engine::g_userInterface = m_editor.get(); // any system: the GUI exists
     bool covered = false;
     int guiDraws = 0, particleDraws = 0;
@@ -115,11 +118,7 @@ TEST_F(RendererFixture, OverlaysAfterTheFrameAreHiddenByTheGeometryAndShowOverTh
 {
     AddModel("Crate", BoxRecord(), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(2, 2, 2));
     LookAt(D3DXVECTOR3(0, 0, 0), 5);
-    struct Restore
-    {
-        GraphicsEngine::Hooks hooks = GraphicsEngine::FrameHooks();
-        ~Restore() { GraphicsEngine::FrameHooks() = hooks; }
-    } restore;
+    const HooksRestored hooks;
     struct Vertex
     {
         float x, y, z;
@@ -180,11 +179,7 @@ namespace
 TEST_F(RendererWithoutEffect, TheSkyFillsTheWindowAndTheOverlaysAreDrawn)
 {
     ASSERT_EQ(m_renderer->GetEffect(), nullptr);
-    struct Restore
-    {
-        GraphicsEngine::Hooks hooks = GraphicsEngine::FrameHooks();
-        ~Restore() { GraphicsEngine::FrameHooks() = hooks; }
-    } restore;
+    const HooksRestored hooks;
     int overlays = 0;
     GraphicsEngine::FrameHooks().drawParticles = [&] { ++overlays; };
     LookAt(D3DXVECTOR3(0, 0, 0), 5);
