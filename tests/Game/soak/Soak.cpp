@@ -162,6 +162,10 @@ namespace
         }
 
         void WarmUp();
+        // The menu's rounds, each from the main menu; false when it went wrong (the failure noted).
+        bool SettingsRound(bool apply);
+        bool ControlsRound(std::chrono::milliseconds look);
+        void CreditsIntoPlay(std::chrono::milliseconds look);
         // The actions, by where the game stands.
         void OnMenu();
         void OnPlaying();
@@ -627,23 +631,35 @@ namespace
     void Soak::WarmUp()
     {
         Log("warm-up: settings with Apply, controls, credits into play");
+        if (SettingsRound(true) && ControlsRound(1s))
+            CreditsIntoPlay(3s);
+    }
+
+    bool Soak::SettingsRound(bool apply)
+    {
         m_session.ClickAt(0.5f, 0.705f);
         if (!Expect([&] { return m_session.Shows(m_frame, Dialog::Settings); }, "Settings did not open"))
-            return;
-        Settings(false, true);
-        if (!Expect([&] { return Showing(Picture::Menu); }, "the settings did not lead back to the menu"))
-            return;
+            return false;
+        Settings(false, apply);
+        return Expect([&] { return Showing(Picture::Menu); }, "the settings did not lead back to the menu");
+    }
+
+    bool Soak::ControlsRound(std::chrono::milliseconds look)
+    {
         m_session.ClickAt(0.5f, 0.525f);
         if (!Expect([&] { return Showing(Picture::Controls); }, "no controls picture"))
-            return;
-        Wait(1s);
+            return false;
+        Wait(look);
         m_session.ClickAt(0.5f, 0.915f);
-        if (!Expect([&] { return Showing(Picture::Menu); }, "the controls did not lead back to the menu"))
-            return;
+        return Expect([&] { return Showing(Picture::Menu); }, "the controls did not lead back to the menu");
+    }
+
+    void Soak::CreditsIntoPlay(std::chrono::milliseconds look)
+    {
         m_session.ClickAt(0.5f, 0.615f);
         if (!Expect([&] { return !Showing(Picture::Menu); }, "no credits"))
             return;
-        Wait(3s);
+        Wait(look);
         ExpectRestart();
         m_session.ClickAt(0.91f, 0.93f);
         m_where = Where::Playing;
@@ -666,32 +682,17 @@ namespace
         else if (choice < 7)
         {
             Log("menu: Settings");
-            m_session.ClickAt(0.5f, 0.705f);
-            if (!Expect([&] { return m_session.Shows(m_frame, Dialog::Settings); }, "Settings did not open"))
-                return;
-            Settings(false);
-            Expect([&] { return Showing(Picture::Menu); }, "the settings did not lead back to the menu");
+            SettingsRound(false);
         }
         else if (choice < 9)
         {
             Log("menu: Controls");
-            m_session.ClickAt(0.5f, 0.525f);
-            if (!Expect([&] { return Showing(Picture::Controls); }, "no controls picture"))
-                return;
-            Wait(std::chrono::milliseconds(500 + Pick(2000)));
-            m_session.ClickAt(0.5f, 0.915f);
-            Expect([&] { return Showing(Picture::Menu); }, "the controls did not lead back to the menu");
+            ControlsRound(std::chrono::milliseconds(500 + Pick(2000)));
         }
         else
         {
             Log("menu: Credits into play");
-            m_session.ClickAt(0.5f, 0.615f);
-            if (!Expect([&] { return !Showing(Picture::Menu); }, "no credits"))
-                return;
-            Wait(std::chrono::milliseconds(1000 + Pick(5000)));
-            ExpectRestart();
-            m_session.ClickAt(0.91f, 0.93f);
-            m_where = Where::Playing;
+            CreditsIntoPlay(std::chrono::milliseconds(1000 + Pick(5000)));
         }
     }
 
